@@ -1,0 +1,44 @@
+// ReplaceSel: the selection replacement that every ordinary edit goes through.
+#include <cstring>
+
+#include "editor/core/code_memo.h"
+
+namespace quintor {
+
+void TCustomCodeMemo::ReplaceSel(std::string_view text) {
+  BeginGroup(gidReplaceSel);
+  bool opened = false;
+  try {
+    const int start = SelStart();
+    const int end = SelEnd();
+    if (!transactionOpen_ && !replaying_) {
+      BeginReplace(text.empty() ? std::nullopt : std::optional<std::string_view>(text));
+      opened = transactionOpen_;
+    }
+    if (start < end) {
+      const int linesBefore = store_->LineCount();
+      store_->DeleteRange(*this);
+      if (store_->LineCount() != linesBefore) host_.InvalidateAll();
+    }
+    view_.SelAnchor = view_.SelCaret = std::min(start, store_->TextLength());
+    if (!text.empty()) store_->InsertText(*this, text.data(), static_cast<int>(text.size()));
+
+    const TLineLocation at = store_->LineFromOffset(*this, view_.SelCaret);
+    rememberedColumn_ = at.Segment == nullptr || at.Line >= store_->LineCount()
+                            ? 0
+                            : TTextStore::DisplayColumn(view_.SelCaret - at.Start, at.Segment, tabs_);
+    if (opened) EndReplace();
+    RehighlightChanged();
+    EndGroup(gidReplaceSel);
+    virtualColumn_ = rememberedColumn_;
+    NoteChange(cfText | cfCaret);
+  } catch (...) {
+    // A replacement that failed half way cannot be undone faithfully: drop the log rather than keep
+    // one that no longer matches the text, and close what this call opened.
+    if (opened) transactionOpen_ = false;
+    ClearLog();
+    throw;
+  }
+}
+
+}  // namespace quintor

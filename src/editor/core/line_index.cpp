@@ -1,0 +1,114 @@
+#include "editor/core/line_index.h"
+
+#include <cassert>
+#include <vector>
+
+namespace quintor {
+
+int TLineIndex::LineOf(int offset) const noexcept {
+  const int count = Count();
+  if (count == 0) return 0;
+  int lo = 0;
+  int hi = count - 1;
+  if (offset >= Start(hi)) return hi;
+  // Binary search for the last start <= offset; starts strictly increase since no segment is empty.
+  while (lo < hi) {
+    const int mid = lo + (hi - lo + 1) / 2;
+    if (Start(mid) <= offset) lo = mid;
+    else hi = mid - 1;
+  }
+  return lo;
+}
+
+void TLineIndex::ApplyStep(int line) noexcept {
+  const int last = static_cast<int>(starts_.Length()) - 1;
+  if (line > last) line = last;
+  if (stepLength_ != 0 && line > stepLine_) {
+    const int step = stepLength_;
+    starts_.ForRange(stepLine_ + 1, line + 1, [step](std::int32_t& v) { v += step; });
+  }
+  stepLine_ = line;
+  if (stepLine_ >= last) {
+    stepLine_ = last;
+    stepLength_ = 0;
+  }
+}
+
+void TLineIndex::BackStep(int line) noexcept {
+  if (stepLength_ != 0 && line < stepLine_) {
+    const int step = stepLength_;
+    starts_.ForRange(line + 1, stepLine_ + 1, [step](std::int32_t& v) { v -= step; });
+  }
+  stepLine_ = line;
+}
+
+void TLineIndex::Shift(int afterLine, int delta) noexcept {
+  if (delta == 0) return;
+  const int last = static_cast<int>(starts_.Length()) - 1;
+  if (afterLine >= last) return;  // no boundary after it
+  if (stepLength_ == 0) {
+    stepLine_ = afterLine;
+    stepLength_ = delta;
+  } else if (afterLine >= stepLine_) {
+    ApplyStep(afterLine);
+    stepLength_ += delta;
+  } else if (afterLine >= stepLine_ - last / 10) {
+    BackStep(afterLine);
+    stepLength_ += delta;
+  } else {
+    ApplyStep(last);
+    stepLine_ = afterLine;
+    stepLength_ = delta;
+  }
+}
+
+void TLineIndex::Resize(int line, int delta) { Shift(line, delta); }
+
+void TLineIndex::Reserve(int extra) {
+  // Growing by inserting and deleting at the end leaves the contents alone.
+  const auto n = nodes_.Length();
+  nodes_.InsertValue(n, extra, nullptr);
+  nodes_.Delete(n, extra);
+  const auto s = starts_.Length();
+  starts_.InsertValue(s, extra, 0);
+  starts_.Delete(s, extra);
+}
+
+void TLineIndex::Replace(int first, int removeCount, TLineNode* const* nodes, const int* lengths, int addCount) {
+  assert(first >= 0 && removeCount >= 0 && first + removeCount <= Count());
+  const int base = Start(first);
+  const int removed = Start(first + removeCount) - base;
+  int added = 0;
+  for (int i = 0; i < addCount; ++i) added += lengths[i];
+
+  // Obtain memory first, so that nothing changes when it fails.
+  if (addCount > removeCount) Reserve(addCount - removeCount);
+
+  // Make the boundaries we touch hold real values.
+  if (stepLine_ < first + removeCount) ApplyStep(first + removeCount);
+
+  nodes_.Delete(first, removeCount);
+  starts_.Delete(first + 1, removeCount);
+  stepLine_ -= removeCount;
+  if (stepLine_ < first) stepLine_ = first;
+
+  int pos = base;
+  for (int i = 0; i < addCount; ++i) {
+    nodes_.InsertValue(first + i, 1, nodes[i]);
+    pos += lengths[i];
+    starts_.InsertValue(first + 1 + i, 1, pos);
+  }
+  stepLine_ += addCount;
+  // Boundaries after the new lines move by the change in length.
+  Shift(first + addCount, added - removed);
+}
+
+void TLineIndex::Clear() {
+  nodes_.Clear();
+  starts_.Clear();
+  starts_.InsertValue(0, 1, 0);
+  stepLine_ = 0;
+  stepLength_ = 0;
+}
+
+}  // namespace quintor

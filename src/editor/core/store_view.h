@@ -1,0 +1,48 @@
+// What a text store needs from each editor view attached to it: the view's selection and position
+// cache, and the notifications an edit makes. The store never knows more of its views than this.
+#pragma once
+
+namespace quintor {
+
+class TLineNode;
+class TTabStops;
+
+// Per-view state the store reads and updates.
+struct TViewState {
+  int SelAnchor = 0;
+  int SelCaret = 0;
+  int TopLine = 0;        // line index of the first visible segment
+  int TopLineOffset = 0;  // character offset where that segment starts
+  TLineNode* FirstChangedLine = nullptr;  // where the highlighter resumes; none when nothing changed
+  int VisibleRows = 0;
+};
+
+// How over-long logical lines are cut and how word wrap measures (in character columns).
+struct TWrapSettings {
+  bool WordWrap = false;
+  bool WrapOverride = false;        // lines starting with an override character are never wrapped
+  const char* OverrideChars = ">|:";
+  int WidthColumns = 2048;          // wrap width; a segment holds the characters that stay below it
+};
+
+class TStoreView {
+ public:
+  virtual ~TStoreView() = default;
+  virtual TViewState& ViewState() noexcept = 0;
+
+  // Before the segments change: bookmarks and marks learn of an insertion or a deletion.
+  virtual void StoreInserting(int /*offset*/, int /*count*/) {}
+  virtual void StoreDeleting(int /*start*/, int /*end*/) {}
+  // After the segments changed: OnTextChange and the breakpoint shift (extent < 0 for a deletion).
+  virtual void StoreTextChanged(int /*start*/, int /*extent*/) {}
+  // The whole text was deleted: numbered bookmarks are cleared; OnTextChange(0, 0) follows.
+  virtual void StoreEmptied() {}
+  // A reflow is about to run: the highlighter finishes so that style bytes are current.
+  virtual void StoreBeforeReflow() {}
+
+  [[nodiscard]] virtual TWrapSettings WrapSettings() const { return {}; }
+  // The tab stops column mapping and wrapping measure with; none means the defaults.
+  [[nodiscard]] virtual const TTabStops* TabStops() const { return nullptr; }
+};
+
+}  // namespace quintor
