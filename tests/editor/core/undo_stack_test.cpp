@@ -19,13 +19,20 @@ namespace {
 long g_failCountdown = 0;  // 0: never fail
 }  // namespace
 
+// g++ takes the malloc/free pairing inside these replacements for a new/free mismatch once they inline.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void* operator new(std::size_t size) {
   if (g_failCountdown > 0 && --g_failCountdown == 0) throw std::bad_alloc();
   if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
   throw std::bad_alloc();
 }
+void* operator new[](std::size_t size) { return ::operator new(size); }
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+#pragma GCC diagnostic pop
 
 namespace quintor {
 namespace {
@@ -490,6 +497,7 @@ TEST(UndoLog, ModifiedAfterSaveUndoAndADifferentChangeOfTheSameShape) {
 TEST(UndoLog, ClearForgetsRecordsSavedPointAndOpenGroup) {
   OpenStack st;
   FakeEditor ed;
+  ed.S = {"q", 1, 1};
   st.PushGroupBegin(gidTyping, 0, 0);
   st.PushReplace(0, 0, std::nullopt, std::string("q"), 1, 1);
   st.PushGroupEnd(gidTyping, 1, 1);
@@ -541,14 +549,14 @@ TEST(UndoHistory, EmptyLogAnswers) {
   st.Check();
 }
 
-// States: "" a ab abXY aY, one group each, 12 entries apart.
+// States: "" a ab abXY a, one group each, 12 entries apart.
 void BuildMenuSession(Session& s) {
   s.Type('a');
   s.Type('b');
   s.Replace(std::string("XY"), gidPaste);
   s.Select(1, 4);
   s.Replace(std::nullopt, gidCut);
-  EXPECT_EQ(s.Ed.S, (TState{"aY", 1, 1}));
+  EXPECT_EQ(s.Ed.S, (TState{"a", 1, 1}));
 }
 
 TEST(UndoHistory, WalksTheUndoMenuGroupByGroupWithoutTouchingTheText) {
@@ -575,7 +583,7 @@ TEST(UndoHistory, WalksTheUndoMenuGroupByGroupWithoutTouchingTheText) {
   for (std::size_t i = 0; i < tops.size(); ++i) {
     EXPECT_EQ(tops[i], EntryAt(s.Stack, count - 12 * static_cast<int>(i)));
   }
-  EXPECT_EQ(s.Ed.S.Text, "aY");
+  EXPECT_EQ(s.Ed.S.Text, "a");
   EXPECT_EQ(s.Stack.Count(), count);
   EXPECT_EQ(s.Ed.Begins, 0);
 }
@@ -701,7 +709,7 @@ TEST(UndoHistory, UndoToEntryGoesBothWays) {
   EXPECT_EQ(s.Ed.S, (TState{"abXY", 4, 4}));
   EXPECT_EQ(s.Stack.Count(), 36);
   s.Stack.UndoToEntry(s.Stack.Top(), s.Ed);
-  EXPECT_EQ(s.Ed.S, (TState{"aY", 1, 1}));
+  EXPECT_EQ(s.Ed.S, (TState{"a", 1, 1}));
   EXPECT_FALSE(s.Stack.CanRedo());
   s.Stack.UndoToEntry(EntryAt(s.Stack, 1), s.Ed);  // the bottom entry: everything goes
   EXPECT_EQ(s.Ed.S.Text, "");
@@ -752,6 +760,15 @@ const std::vector<TCorruptCase>& CorruptLogs() {
   static const std::vector<TCorruptCase> cases = {
       {"transaction markers with different A", true, true,
        [](TUndoStack& st) { PushTransactionWithClose(st, mvTransaction, gidTyping); }},
+      {"transaction opened by a group marker", true, true,
+       [](TUndoStack& st) {
+         PushMarker(st, mvGroupBegin, gidTyping);
+         PushPosition(st, 0, 0);
+         PushText(st, std::nullopt);
+         PushText(st, std::string("x"));
+         PushPosition(st, 1, 1);
+         PushMarker(st, mvTransaction, kReplaceTransaction);
+       }},
       {"transaction markers with different Value", true, true,
        [](TUndoStack& st) { PushTransactionWithClose(st, mvGroupEnd, kReplaceTransaction); }},
       {"position where a marker is expected", true, true, [](TUndoStack& st) { PushPosition(st, 0, 0); }},
@@ -929,14 +946,18 @@ TEST(UndoLogErrors, FailedAllocationLeavesTheStackAsItWas) {
 // ---- random sequences against a model ----
 
 TEST(UndoLogRandom, EditsUndoAndRedoMatchTheStatesTheyPassedThrough) {
+  // Undoing edit i gives the text and selection just before it; redoing it, those just after it.
+  struct TEdit {
+    TState Before;
+    TState After;
+  };
   for (unsigned seed = 1; seed <= 20; ++seed) {
     SCOPED_TRACE(seed);
     std::mt19937 rng(seed);
     auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
     Session s("start");
-    // states[i]: the editor after i undoable steps; level = how many are applied.
-    std::vector<TState> states = {s.Ed.S};
-    std::size_t level = 0;
+    std::vector<TEdit> edits;
+    std::size_t level = 0;  // edits applied
     for (int op = 0; op < 300; ++op) {
       const int kind = pick(10);
       if (kind < 4) {
@@ -947,26 +968,28 @@ TEST(UndoLogRandom, EditsUndoAndRedoMatchTheStatesTheyPassedThrough) {
           text = std::string();
           for (int i = pick(4); i >= 0; --i) text->push_back(static_cast<char>(pick(256)));
         }
-        const std::int32_t gid = pick(2) == 0 ? gidReplaceSel : gidTyping;
-        s.Replace(text, gid);
-        states.resize(level + 1);
-        states.push_back(s.Ed.S);
+        const TState before = s.Ed.S;
+        s.Replace(text, pick(2) == 0 ? gidReplaceSel : gidTyping);
+        edits.resize(level);
+        edits.push_back({before, s.Ed.S});
         ++level;
       } else if (kind < 7) {
         s.Undo();
-        if (level > 0) --level;
-        ASSERT_EQ(s.Ed.S, states[level]) << "after undo, op " << op;
+        if (level == 0) continue;
+        --level;
+        ASSERT_EQ(s.Ed.S, edits[level].Before) << "after undo, op " << op;
       } else if (kind < 9) {
         s.Redo();
-        if (level + 1 < states.size()) ++level;
-        ASSERT_EQ(s.Ed.S, states[level]) << "after redo, op " << op;
+        if (level == edits.size()) continue;
+        ++level;
+        ASSERT_EQ(s.Ed.S, edits[level - 1].After) << "after redo, op " << op;
       } else {
-        // A menu jump: undo or redo a random number of groups through the history query.
+        // A menu jump: undo or redo a few groups through the history query.
         THistoryValue out;
         s.Stack.HistoryQuery(hqReset, out);
         const bool down = pick(2) == 0;
         const int groups = 1 + pick(3);
-        int stepped = 0;
+        std::size_t stepped = 0;
         for (int i = 0; i < groups; ++i) {
           if (s.Stack.HistoryQuery(down ? hqUndoStep : hqRedoStep, out) == hrNoGroup) break;
           ++stepped;
@@ -974,11 +997,16 @@ TEST(UndoLogRandom, EditsUndoAndRedoMatchTheStatesTheyPassedThrough) {
         if (stepped == 0) continue;
         s.Stack.UndoToEntry(out.Entry, s.Ed);
         s.Stack.Check();
-        level = down ? level - static_cast<std::size_t>(stepped) : level + static_cast<std::size_t>(stepped);
-        ASSERT_EQ(s.Ed.S, states[level]) << "after jump, op " << op;
+        if (down) {
+          level -= stepped;
+          ASSERT_EQ(s.Ed.S, edits[level].Before) << "after jump down, op " << op;
+        } else {
+          level += stepped;
+          ASSERT_EQ(s.Ed.S, edits[level - 1].After) << "after jump up, op " << op;
+        }
       }
       ASSERT_EQ(s.Stack.Count(), static_cast<std::int32_t>(12 * level));
-      ASSERT_EQ(s.Stack.CanRedo(), level + 1 < states.size());
+      ASSERT_EQ(s.Stack.CanRedo(), level < edits.size());
     }
     EXPECT_EQ(s.Ed.Beeps, 0);
   }
