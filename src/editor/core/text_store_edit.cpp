@@ -140,6 +140,7 @@ bool TTextStore::FastInsert(TStoreView& view, const TLineLocation& at, int offse
     TNodeFree{}(g);
     g = n;
   }
+  view.StoreInserting(offset, 1);
   char* text = g->Text();
   std::memmove(text + col + 1, text + col, static_cast<std::size_t>(len - col + 1));  // with the NUL
   text[col] = c;
@@ -166,8 +167,6 @@ void TTextStore::InsertSegments(TStoreView& view, const char* chars, int count) 
   const int offset = std::clamp(vs.SelCaret, 0, textLength_);
   TLineLocation at = LineFromOffset(view, offset);
   if (at.Segment != nullptr) at.Line = std::min(at.Line, lineCount_ - 1);
-
-  view.StoreInserting(offset, count);
 
   if (count == 1 && chars[0] != kCR && at.Segment != nullptr && offset - at.Start < at.Segment->Length()) {
     FastInsert(view, at, offset, chars[0]);
@@ -199,6 +198,7 @@ void TTextStore::InsertSegments(TStoreView& view, const char* chars, int count) 
   }
 
   // Everything is allocated: from here on the store changes.
+  view.StoreInserting(offset, count);
   TKeptValues kept = TakeKept(g);
   GiveKept(pieces.front().get(), kept);
   TLineNode* firstNew = pieces.front().get();

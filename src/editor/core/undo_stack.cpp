@@ -274,9 +274,7 @@ void TUndoStack::Clear() {
   savedTopSerial_ = 0;
   groupOpen_ = false;
   groupId_ = 0;
-  iter_ = nullptr;
-  iterAtStart_ = true;
-  iterRemovals_ = Removals();
+  // The history iterator needs nothing here: the removals just made send it back to Cursor on its next use.
 }
 
 void TUndoStack::MarkSaved() {

@@ -35,7 +35,7 @@ std::string Normalize(const std::string& in) {
 }
 
 std::string RandomText(std::mt19937& rng, int maxLen) {
-  static const char* const kPieces[] = {"\r", "\n", "\r\n", "\n\r", "\t", std::string("\0", 1).c_str(), "\x01", "\x1f", " ",
+  static const std::string kPieces[] = {"\r", "\n", "\r\n", "\n\r", "\t", std::string("\0", 1), "\x01", "\x1f", " ",
                                         "word", "x", "\xa0", "\xe9"};
   std::uniform_int_distribution<int> len(1, maxLen);
   std::uniform_int_distribution<int> kind(0, 99);

@@ -8,7 +8,6 @@
 #include <optional>
 #include <random>
 #include <string>
-#include <tuple>
 #include <vector>
 
 #include "platform/exceptions.h"
@@ -771,7 +770,16 @@ const std::vector<TCorruptCase>& CorruptLogs() {
        }},
       {"transaction markers with different Value", true, true,
        [](TUndoStack& st) { PushTransactionWithClose(st, mvGroupEnd, kReplaceTransaction); }},
-      {"position where a marker is expected", true, true, [](TUndoStack& st) { PushPosition(st, 0, 0); }},
+      {"position where a marker is expected", true, true,
+       [](TUndoStack& st) {
+         // Anchor 1 in A and Value 0 make the position look like a transaction marker but for its kind.
+         PushMarker(st, mvTransaction, kReplaceTransaction);
+         PushPosition(st, 0, 0);
+         PushText(st, std::nullopt);
+         PushText(st, std::string("x"));
+         PushPosition(st, 1, 1);
+         PushPosition(st, kReplaceTransaction, 0);
+       }},
       {"text where a position is expected", true, true,
        [](TUndoStack& st) {
          PushMarker(st, mvTransaction, kReplaceTransaction);
