@@ -317,7 +317,8 @@ std::string Convert(const TConversion& c, std::string_view arg, std::string_view
       if (!ParseInteger(arg, value)) {
         piece = arg;  // a caller's text in a numeric slot is shown as it is rather than lost
       } else {
-        piece = (value < 0 ? "-" : "") + Digits(value, 10, false, c.precision);
+        if (value < 0) piece = "-";
+        piece += Digits(value, 10, false, c.precision);
       }
       break;
     case 'x':
