@@ -2,6 +2,11 @@
 
 namespace quintor {
 
+const TFontMetrics& TControlHost::Metrics() const {
+  static const THeadlessFixedMetrics metrics;
+  return metrics;
+}
+
 TControlHost& HeadlessHost() noexcept {
   static TControlHost host;
   return host;

@@ -1,17 +1,59 @@
-// The window services an editor control asks of whatever shows it. The Qt widget implements it; tests
-// and headless tools use the defaults, which do nothing.
+// The window services an editor control asks of whatever shows it: client size, focus, repainting,
+// the caret, scroll bars, the mouse button state, timers, and the beep. The Qt widget implements it;
+// THeadlessHost serves tests and tools and records what the control asked for.
 #pragma once
 
+#include <cstdint>
+#include <functional>
+
+#include "platform/canvas.h"
+#include "platform/types.h"
+
 namespace quintor {
+
+enum class TScrollBarKind : std::uint8_t { sbHorizontal = 0, sbVertical = 1 };
+
+struct TScrollInfo {
+  int Min = 0;
+  int Max = 0;
+  int Page = 0;
+  int Pos = 0;
+  bool Enabled = false;
+  friend bool operator==(const TScrollInfo&, const TScrollInfo&) = default;
+};
 
 class TControlHost {
  public:
   virtual ~TControlHost() = default;
-  virtual void Beep() {}
+
+  [[nodiscard]] virtual int ClientWidth() const { return 0; }
+  [[nodiscard]] virtual int ClientHeight() const { return 0; }
+  [[nodiscard]] virtual bool Focused() const { return false; }
+  [[nodiscard]] virtual const TFontMetrics& Metrics() const;
+
   virtual void InvalidateAll() {}
+  virtual void InvalidateRect(const TRect& /*rect*/) { InvalidateAll(); }
+
+  // The caret: a bar or block of the given size, moved in client pixels.
+  virtual void CreateCaret(int /*width*/, int /*height*/) {}
+  virtual void SetCaretPos(TPoint /*point*/) {}
+  virtual void DestroyCaret() {}
+
+  virtual void SetScrollInfo(TScrollBarKind /*bar*/, const TScrollInfo& /*info*/) {}
+
+  [[nodiscard]] virtual bool LeftButtonDown() const { return false; }
+  [[nodiscard]] virtual int WheelScrollLines() const { return 3; }
+  [[nodiscard]] virtual std::uint32_t TickCount() const { return 0; }
+  [[nodiscard]] virtual std::uint32_t DoubleClickTime() const { return 500; }
+
+  // A repeating timer; the callback runs on the UI thread until StopTimer. Id 0 means none.
+  virtual int StartTimer(int /*intervalMs*/, std::function<void()> /*tick*/) { return 0; }
+  virtual void StopTimer(int /*id*/) {}
+
+  virtual void Beep() {}
 };
 
-// The host of a control that is not shown anywhere.
+// The host of a control that is not shown anywhere: no client area, fixed-pitch metrics.
 TControlHost& HeadlessHost() noexcept;
 
 }  // namespace quintor

@@ -14,13 +14,6 @@ TCustomCodeMemo::~TCustomCodeMemo() {
   if (store_) store_->DetachView(this);
 }
 
-void TCustomCodeMemo::SetSelection(int anchor, int caret) {
-  const int length = store_->TextLength();
-  view_.SelAnchor = std::clamp(anchor, 0, length);
-  view_.SelCaret = std::clamp(caret, 0, length);
-  NoteChange(cfCaret);
-}
-
 void TCustomCodeMemo::StoreTextChanged(int start, int extent) {
   NoteChange(cfText);
   if (OnTextChange) OnTextChange(*this, start, extent);

@@ -9,10 +9,12 @@
 #include <string>
 #include <string_view>
 
+#include "editor/core/memo_options.h"
 #include "editor/core/store_view.h"
 #include "editor/core/tab_stops.h"
 #include "editor/core/text_store.h"
 #include "editor/core/undo_stack.h"
+#include "platform/canvas.h"
 #include "platform/control_host.h"
 
 namespace quintor {
@@ -45,12 +47,77 @@ class TCustomCodeMemo : public TStoreView, private IUndoReplay {
   [[nodiscard]] int SelCaret() const noexcept { return view_.SelCaret; }
   [[nodiscard]] int SelStart() const noexcept { return std::min(view_.SelAnchor, view_.SelCaret); }
   [[nodiscard]] int SelEnd() const noexcept { return std::max(view_.SelAnchor, view_.SelCaret); }
-  // Sets anchor and caret, clamped to the text.
-  void SetSelection(int anchor, int caret);
-  [[nodiscard]] std::string SelText() const { return store_->GetText(SelStart(), SelEnd()); }
+  // Sets anchor and caret (anchor -1 selects everything), clamped to the text; applies column
+  // tracking, marks the changed ranges for repaint and, unless noRedraw, scrolls the caret into view
+  // and notifies.
+  void SetSelection(int anchor, int caret, bool noRedraw = false);
+  // Selection length as the text leaves the control: with CR LF line ends a line end counts two.
+  [[nodiscard]] int SelLength() const;
+  void SetSelStart(int value) { SetSelection(value, value); }
+  void SetSelLength(int value) { SetSelection(SelStart(), SelStart() + value); }
+  // The selected characters with the line ends of SelLineStyle.
+  [[nodiscard]] std::string SelText() const;
+  // The stored characters (one CR per line end).
   [[nodiscard]] std::string Text() const { return store_->GetText(); }
+  [[nodiscard]] TLineEndStyle SelLineStyle() const noexcept { return store_->LineEndStyle; }
+  void SetSelLineStyle(TLineEndStyle style) noexcept { store_->LineEndStyle = style; }
   [[nodiscard]] int RememberedColumn() const noexcept { return rememberedColumn_; }
+  void SetRememberedColumn(int column) noexcept { rememberedColumn_ = column; }
   [[nodiscard]] int VirtualColumn() const noexcept { return virtualColumn_; }
+  [[nodiscard]] bool VirtualCaret() const noexcept { return virtualCaret_; }
+  void SetVirtualCaret(bool on, int column) noexcept;
+  // Up, down and page moves set this just before SetSelection so that column tracking applies.
+  void SetVerticalMovePending() noexcept { verticalMovePending_ = true; }
+  [[nodiscard]] bool CaretAfterEOLActive() const noexcept { return settings().Has(smoCaretAfterEOL) && fixedPitch_; }
+
+  // --- view geometry ---
+  [[nodiscard]] int TopLine() const noexcept { return view_.TopLine; }
+  [[nodiscard]] int TopLineOffset() const noexcept { return view_.TopLineOffset; }
+  [[nodiscard]] int LeftColumn() const noexcept { return leftColumn_; }
+  [[nodiscard]] int CharWidth() const noexcept { return charWidth_; }
+  [[nodiscard]] int LineHeight() const noexcept { return lineHeight_; }
+  [[nodiscard]] bool FixedPitch() const noexcept { return fixedPitch_; }
+  [[nodiscard]] int TextLeft() const noexcept;
+  [[nodiscard]] int VisibleColumns() const noexcept { return visibleColumns_; }
+  [[nodiscard]] int VisibleRows() const noexcept { return view_.VisibleRows; }
+  [[nodiscard]] int ThumbFactor() const noexcept { return thumbFactor_; }
+  [[nodiscard]] const TFont& Font() const noexcept { return font_; }
+  void SetFont(const TFont& font);
+  [[nodiscard]] int Gutter() const noexcept { return gutter_; }
+  void SetGutter(int width);
+  [[nodiscard]] int Margin() const noexcept { return margin_; }
+  void SetMargin(int width);
+  enum class TScrollStyle : std::uint8_t { ssNone, ssHorizontal, ssVertical, ssBoth };
+  TScrollStyle ScrollBars = TScrollStyle::ssBoth;
+  bool ShowFocusLine = false;
+  // Measures the font (character width, line height, fixed pitch) through the host's metrics.
+  void MeasureFont();
+  // The client area changed size.
+  void Resize();
+  void ScrollTo(int column, int line, bool redraw);
+  void ScrollCaretIntoView(int offset);
+  [[nodiscard]] TPoint PointFromOffset(int offset);
+  [[nodiscard]] int OffsetFromPoint(int x, int y);
+  [[nodiscard]] int PixelOfColumn(int column, const TLineNode* segment) const;
+  [[nodiscard]] int ColumnAtPixel(int x, const TLineNode* segment) const;
+  void SyncScrollBars();
+  // Scroll-bar and wheel input: codes as the scroll messages carry them.
+  void HScroll(int code, int thumb);
+  void VScroll(int code, int thumb);
+  void LineScroll(int dx, int dy);
+  void MouseWheel(int notches);  // positive scrolls up
+  // Selecting with the mouse outside the client area: one autoscroll step per host timer tick while
+  // the left button stays down, towards the point given.
+  void BeginAutoscroll(TPoint mouse);
+  void UpdateAutoscroll(TPoint mouse) noexcept { autoscrollPoint_ = mouse; }
+  void EndAutoscroll();
+  [[nodiscard]] bool Autoscrolling() const noexcept { return autoscrollTimer_ != 0; }
+  // Creates the caret at the caret's point (end of paint); none without focus or outside the text area.
+  void PlaceCaret();
+  void DoEnter();
+  void DoExit();
+  [[nodiscard]] bool InsertMode() const noexcept { return insertMode_; }
+  void SetInsertMode(bool on) noexcept;
 
   // --- editing ---
   // Replaces the selection with text (empty: deletes it); the one path every ordinary edit takes, and
@@ -85,8 +152,11 @@ class TCustomCodeMemo : public TStoreView, private IUndoReplay {
   std::string IndentBuffer;
 
   // --- settings this view uses ---
-  TTabStops& Tabs() noexcept { return tabs_; }
-  TWrapSettings Wrap;
+  // The active settings: the control's own until a language's settings take over.
+  [[nodiscard]] TEditSettings& Settings() noexcept { return *activeSettings_; }
+  [[nodiscard]] const TEditSettings& settings() const noexcept { return *activeSettings_; }
+  void UseSettings(TEditSettings* settings) noexcept { activeSettings_ = settings != nullptr ? settings : &ownSettings_; }
+  TTabStops& Tabs() noexcept { return activeSettings_->Tabs; }
 
   // --- change notification ---
   void NoteChange(std::uint32_t flags) noexcept { changeFlags_ |= flags; }
@@ -103,8 +173,8 @@ class TCustomCodeMemo : public TStoreView, private IUndoReplay {
   // --- store view ---
   TViewState& ViewState() noexcept override { return view_; }
   void StoreTextChanged(int start, int extent) override;
-  [[nodiscard]] TWrapSettings WrapSettings() const override { return Wrap; }
-  [[nodiscard]] const TTabStops* TabStops() const override { return &tabs_; }
+  [[nodiscard]] TWrapSettings WrapSettings() const override;
+  [[nodiscard]] const TTabStops* TabStops() const override { return &activeSettings_->Tabs; }
 
   // Where the highlighter resumes after an edit; the language hosting fills this in.
   virtual void RehighlightChanged() {}
@@ -129,10 +199,35 @@ class TCustomCodeMemo : public TStoreView, private IUndoReplay {
   TControlHost& host_;
   std::unique_ptr<TTextStore> store_;
   TViewState view_;
-  TTabStops tabs_;
+  TEditSettings ownSettings_;
+  TEditSettings* activeSettings_ = &ownSettings_;
   int rememberedColumn_ = 0;
   int virtualColumn_ = 0;
+  bool virtualCaret_ = false;
+  bool verticalMovePending_ = false;
   bool readOnly_ = false;
+  bool insertMode_ = true;
+
+  // View geometry.
+  TFont font_;
+  int charWidth_ = 8;
+  int lineHeight_ = 17;
+  bool fixedPitch_ = false;
+  bool fontMeasured_ = false;
+  int gutter_ = 34;
+  int margin_ = 2;
+  int leftColumn_ = 0;
+  int thumbFactor_ = 1;
+  int visibleColumns_ = 1;
+  int lastClientWidth_ = -1;
+  int autoscrollTimer_ = 0;
+  TPoint autoscrollPoint_;
+
+  void MarkRepaint(int from, int to) noexcept;
+  void AutoscrollStep();
+  void SetTopLine(int line);
+  [[nodiscard]] int LineOfOffset(int offset);
+  [[nodiscard]] std::string DisplayText(const TLineNode* segment) const;
 
   bool logging_ = true;
   bool replaying_ = false;

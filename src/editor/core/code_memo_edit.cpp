@@ -26,7 +26,7 @@ void TCustomCodeMemo::ReplaceSel(std::string_view text) {
     const TLineLocation at = store_->LineFromOffset(*this, view_.SelCaret);
     rememberedColumn_ = at.Segment == nullptr || at.Line >= store_->LineCount()
                             ? 0
-                            : TTextStore::DisplayColumn(view_.SelCaret - at.Start, at.Segment, tabs_);
+                            : TTextStore::DisplayColumn(view_.SelCaret - at.Start, at.Segment, Tabs());
     if (opened) EndReplace();
     RehighlightChanged();
     EndGroup(gidReplaceSel);

@@ -139,7 +139,7 @@ void TCustomCodeMemo::ReplayDisableLogging() {
   replaying_ = true;
 }
 
-void TCustomCodeMemo::ReplaySelect(std::int32_t anchor, std::int32_t caret) { SetSelection(anchor, caret); }
+void TCustomCodeMemo::ReplaySelect(std::int32_t anchor, std::int32_t caret) { SetSelection(anchor, caret, true); }
 
 void TCustomCodeMemo::ReplayReplaceSelection(const std::optional<std::string>& text) {
   ReplaceSel(text ? std::string_view(*text) : std::string_view());

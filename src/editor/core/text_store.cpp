@@ -215,6 +215,11 @@ bool TTextStore::EnsureTopCache(TStoreView& view) {
   return true;
 }
 
+void TTextStore::RefreshTopLine(TStoreView& view) {
+  if (topCacheOwner_ == &view) topCache_ = nullptr;
+  EnsureTopCache(view);
+}
+
 TLineLocation TTextStore::LineFromOffset(TStoreView& view, int offset) {
   if (!EnsureTopCache(view)) return {};
   return LocateOffset(offset);

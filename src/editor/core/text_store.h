@@ -65,6 +65,8 @@ class TTextStore {
   void SetLongestLine(int value) noexcept { longestLine_ = value; }
   [[nodiscard]] TLineNode* TopLineCache() const noexcept { return topCache_; }
   void InvalidateTopLineCache() noexcept { topCache_ = nullptr; }
+  // The view's TopLine changed: its cache entry is rebuilt (TopLine clamped, TopLineOffset recomputed).
+  void RefreshTopLine(TStoreView& view);
 
   TLineEndStyle LineEndStyle = lsCRLF;
   std::array<std::int16_t, 10> BookmarkColumns{};

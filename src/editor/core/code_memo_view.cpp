@@ -1,0 +1,467 @@
+// The view of the control: selection with column tracking, font metrics, scrolling, the mapping
+// between offsets and client pixels, the scroll bars and the caret.
+#include <algorithm>
+
+#include "editor/core/code_memo.h"
+
+namespace quintor {
+
+namespace {
+constexpr int kMaxVirtualColumn = 2047;
+// Scroll-bar request codes.
+constexpr int kLineUp = 0;
+constexpr int kLineDown = 1;
+constexpr int kPageUp = 2;
+constexpr int kPageDown = 3;
+constexpr int kThumbPosition = 4;
+constexpr int kThumbTrack = 5;
+constexpr int kTop = 6;
+constexpr int kBottom = 7;
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Selection
+
+int TCustomCodeMemo::LineOfOffset(int offset) { return store_->LineFromOffset(*this, offset).Line; }
+
+void TCustomCodeMemo::SetVirtualCaret(bool on, int column) noexcept {
+  virtualCaret_ = on && CaretAfterEOLActive();
+  if (virtualCaret_) virtualColumn_ = std::clamp(column, 0, kMaxVirtualColumn);
+}
+
+void TCustomCodeMemo::MarkRepaint(int from, int to) noexcept {
+  if (store_->LineCount() == 0) return;
+  TLineLocation loc = store_->LocateOffset(from);
+  for (TLineNode* s = loc.Segment; s != nullptr; s = s->Next) {
+    s->LineState |= lsRepaint;
+    loc.Start += s->Length();
+    if (loc.Start > to) break;
+  }
+}
+
+void TCustomCodeMemo::SetSelection(int anchor, int caret, bool noRedraw) {
+  const int oldStart = SelStart();
+  const int oldEnd = SelEnd();
+  const int length = store_->TextLength();
+  if (anchor == -1) {
+    view_.SelAnchor = 0;
+    view_.SelCaret = length;
+  } else {
+    view_.SelAnchor = std::clamp(anchor, 0, length);
+    view_.SelCaret = std::clamp(caret, 0, length);
+  }
+  if (!settings().Has(smoCaretAfterEOL)) {
+    const TLineLocation at = store_->LineFromOffset(*this, view_.SelCaret);
+    const bool onSegment = at.Segment != nullptr && at.Line < store_->LineCount();
+    if (verticalMovePending_ && settings().Has(smoColumnTrack)) {
+      if (onSegment) {
+        view_.SelCaret = at.Start + TTextStore::CharIndexAtColumn(rememberedColumn_, at.Segment, Tabs());
+        view_.SelAnchor = view_.SelCaret;
+      }
+    } else {
+      rememberedColumn_ = onSegment ? TTextStore::DisplayColumn(view_.SelCaret - at.Start, at.Segment, Tabs()) : 0;
+    }
+  }
+  verticalMovePending_ = false;
+  if (ShowFocusLine || oldStart != oldEnd) MarkRepaint(oldStart, oldEnd);
+  if (ShowFocusLine || SelStart() != SelEnd()) MarkRepaint(SelStart(), SelEnd());
+
+  if (noRedraw || Updating()) return;
+  if (oldStart == SelStart() && oldEnd == SelEnd()) RehighlightChanged();
+  else NoteChange(cfCaret);
+  if (!virtualCaret_) ScrollCaretIntoView(view_.SelCaret);
+  Changed();
+  host_.InvalidateAll();
+}
+
+int TCustomCodeMemo::SelLength() const {
+  int length = SelEnd() - SelStart();
+  if (store_->LineEndStyle == lsCRLF && length > 0) {
+    const std::string text = store_->GetText(SelStart(), SelEnd());
+    length += static_cast<int>(std::count(text.begin(), text.end(), kCR));
+  }
+  return length;
+}
+
+std::string TCustomCodeMemo::SelText() const {
+  std::string text = store_->GetText(SelStart(), SelEnd());
+  if (store_->LineEndStyle != lsCRLF) return text;
+  std::string out;
+  out.reserve(text.size() + text.size() / 16);
+  for (char c : text) {
+    out += c;
+    if (c == kCR) out += kLF;
+  }
+  return out;
+}
+
+void TCustomCodeMemo::SetInsertMode(bool on) noexcept {
+  if (insertMode_ == on) return;
+  insertMode_ = on;
+  NoteChange(cfInsertMode);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Font and geometry
+
+void TCustomCodeMemo::SetFont(const TFont& font) {
+  font_ = font;
+  MeasureFont();
+  NoteChange(cfFont);
+  if (settings().Has(smoWordWrap)) store_->Reflow(*this, -1, -1);
+  host_.InvalidateAll();
+}
+
+void TCustomCodeMemo::MeasureFont() {
+  const TFontMetrics& metrics = host_.Metrics();
+  TFont boldItalic = font_;
+  boldItalic.Style = static_cast<std::uint8_t>(boldItalic.Style | fsBold | fsItalic);
+  const TTextMetrics tm = metrics.Metrics(boldItalic);
+  const int spacing = tm.ExternalLeading + 1;
+  const int height = tm.Height > 0 ? tm.Height : 17;
+  charWidth_ = tm.AveCharWidth > 0 ? tm.AveCharWidth : 7;
+  fixedPitch_ = metrics.TextWidth(boldItalic, "i") == metrics.TextWidth(boldItalic, "W");
+  if (fixedPitch_) {
+    const int cell = metrics.TextWidth(font_, "W");
+    if (cell > 0) charWidth_ = cell;
+  }
+  lineHeight_ = height + spacing;
+  fontMeasured_ = true;
+  if (!fixedPitch_) SetVirtualCaret(false, 0);
+  Resize();
+}
+
+int TCustomCodeMemo::TextLeft() const noexcept {
+  return (settings().Has(smoShowGutter) ? gutter_ : 0) + margin_;
+}
+
+void TCustomCodeMemo::SetGutter(int width) {
+  const int client = host_.ClientWidth();
+  if (client <= 0 || width < 0 || (width >= 1 && width <= 33) || width * 5 > client) return;
+  gutter_ = width;
+  Resize();
+  host_.InvalidateAll();
+}
+
+void TCustomCodeMemo::SetMargin(int width) {
+  if (width < 0 || width > charWidth_) return;
+  margin_ = width;
+  Resize();
+  host_.InvalidateAll();
+}
+
+void TCustomCodeMemo::Resize() {
+  const int width = host_.ClientWidth();
+  const int height = host_.ClientHeight();
+  if (!fontMeasured_) {
+    visibleColumns_ = 80;
+    view_.VisibleRows = 40;
+  } else {
+    visibleColumns_ = std::max(0, (width - TextLeft()) / charWidth_);
+    view_.VisibleRows = std::max(0, height / lineHeight_);
+  }
+  const bool widthChanged = width != lastClientWidth_;
+  lastClientWidth_ = width;
+  if (widthChanged && settings().Has(smoWordWrap) && settings().WrapAtColumn == 0 && store_->LineCount() > 0)
+    store_->Reflow(*this, -1, -1);
+  SyncScrollBars();
+}
+
+TWrapSettings TCustomCodeMemo::WrapSettings() const {
+  TWrapSettings wrap;
+  wrap.WordWrap = settings().Has(smoWordWrap);
+  wrap.WrapOverride = settings().Has(smoWrapOverride);
+  wrap.OverrideChars = settings().WrapOverride.c_str();
+  if (settings().WrapAtColumn > 0) {
+    wrap.WidthColumns = settings().WrapAtColumn;
+  } else if (host_.ClientWidth() <= 0) {
+    // Not shown anywhere: nothing to wrap at; over-long lines are still cut to what a segment holds.
+    wrap.WidthColumns = kMaxSegmentLength + 1;
+  } else {
+    constexpr int kScrollBarWidth = 16;
+    int pixels = host_.ClientWidth() - TextLeft() - 2 * kScrollBarWidth;
+    if (pixels < 1) pixels = 8;
+    wrap.WidthColumns = std::max(1, pixels / std::max(1, charWidth_));
+  }
+  return wrap;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Scrolling
+
+void TCustomCodeMemo::SetTopLine(int line) {
+  view_.TopLine = line;
+  store_->RefreshTopLine(*this);
+}
+
+void TCustomCodeMemo::ScrollTo(int column, int line, bool redraw) {
+  column = std::clamp(column, 0, std::max(0, store_->LongestLine() - 1));
+  line = std::clamp(line, 0, std::max(0, store_->LineCount() - 1));
+  const bool moved = line != view_.TopLine || column != leftColumn_;
+  leftColumn_ = column;
+  if (line != view_.TopLine || store_->TopLineCache() == nullptr) SetTopLine(line);
+  if (moved) NoteChange(cfScroll);
+  if (!redraw) return;
+  int rows = view_.VisibleRows + 3;
+  for (TLineNode* s = store_->LineByIndex(view_.TopLine).Segment; s != nullptr && rows > 0; s = s->Next, --rows)
+    s->LineState |= lsRepaint;
+  Changed();
+  SyncScrollBars();
+  host_.InvalidateAll();
+}
+
+void TCustomCodeMemo::ScrollCaretIntoView(int offset) {
+  const int clientWidth = host_.ClientWidth();
+  const int clientHeight = host_.ClientHeight();
+  if (TextLeft() >= clientWidth || clientHeight == 0 || lineHeight_ <= 0) return;
+  const int oldTop = view_.TopLine;
+  const int oldLeft = leftColumn_;
+  const int lineCount = store_->LineCount();
+  store_->RefreshTopLine(*this);
+
+  // Vertical: the nearest top line that shows the offset's row whole.
+  const TLineLocation at = store_->LineFromOffset(*this, offset);
+  const int line = at.Line;
+  int top = view_.TopLine;
+  if (line < top) top = std::max(0, line);
+  const int rows = clientHeight / lineHeight_;
+  if (clientHeight > lineHeight_ && (line - top + 1) * lineHeight_ > clientHeight)
+    top = std::min(std::max(top, line + 1 - std::max(rows, 1)), std::max(0, lineCount - 1));
+  if (top != view_.TopLine) SetTopLine(top);
+
+  // Horizontal.
+  const TLineNode* segment = at.Line < lineCount ? at.Segment : nullptr;
+  const int caretColumn = virtualCaret_ ? virtualColumn_
+                          : segment != nullptr ? TTextStore::DisplayColumn(offset - at.Start, segment, Tabs())
+                                               : 0;
+  auto caretX = [&] {
+    if (virtualCaret_) return TextLeft() + (virtualColumn_ - leftColumn_) * charWidth_;
+    return PixelOfColumn(caretColumn, segment);
+  };
+  const int segmentLength = segment != nullptr ? segment->Length() : 0;
+  while (caretX() >= clientWidth && leftColumn_ < std::max(segmentLength, virtualCaret_ ? virtualColumn_ + 1 : 0))
+    leftColumn_ += 8;
+  if (caretColumn < leftColumn_ || caretX() < 0) {
+    while ((caretColumn < leftColumn_ || caretX() < 0) && leftColumn_ >= 1) leftColumn_ = std::max(0, leftColumn_ - 8);
+  } else if (visibleColumns_ > 0) {
+    while (caretColumn >= leftColumn_ + visibleColumns_) leftColumn_ += 8;
+  }
+  if (settings().Has(smoWordWrap) && caretColumn < visibleColumns_) leftColumn_ = 0;
+
+  if (view_.TopLine != oldTop || leftColumn_ != oldLeft) {
+    NoteChange(cfScroll);
+    int repaintRows = view_.VisibleRows + 3;
+    for (TLineNode* s = store_->LineByIndex(view_.TopLine).Segment; s != nullptr && repaintRows > 0; s = s->Next, --repaintRows)
+      s->LineState |= lsRepaint;
+    host_.InvalidateAll();
+    SyncScrollBars();
+  }
+}
+
+void TCustomCodeMemo::SyncScrollBars() {
+  if (Updating() || (host_.ClientWidth() <= 0 && host_.ClientHeight() <= 0)) return;
+  const bool horizontal = ScrollBars == TScrollStyle::ssHorizontal || ScrollBars == TScrollStyle::ssBoth;
+  const bool vertical = ScrollBars == TScrollStyle::ssVertical || ScrollBars == TScrollStyle::ssBoth;
+  TScrollInfo h;
+  h.Page = horizontal ? visibleColumns_ : 0;
+  h.Max = settings().Has(smoWordWrap) || !horizontal ? 0 : store_->LongestLine();
+  h.Pos = leftColumn_;
+  h.Enabled = horizontal && h.Max > h.Page;
+  host_.SetScrollInfo(TScrollBarKind::sbHorizontal, h);
+  if (!vertical) return;
+  const int lines = store_->LineCount();
+  thumbFactor_ = lines / 32000 + 1;
+  TScrollInfo v;
+  v.Page = view_.VisibleRows;
+  if (view_.TopLine > 0 && lines < view_.VisibleRows) v.Page = lines - view_.TopLine;
+  v.Max = lines;
+  v.Pos = view_.TopLine;
+  v.Page /= thumbFactor_;
+  v.Max /= thumbFactor_;
+  v.Pos /= thumbFactor_;
+  v.Enabled = v.Max > v.Page;
+  host_.SetScrollInfo(TScrollBarKind::sbVertical, v);
+}
+
+void TCustomCodeMemo::HScroll(int code, int thumb) {
+  const int page = host_.ClientWidth() / std::max(1, charWidth_);
+  int column = leftColumn_;
+  switch (code) {
+    case kLineUp: column -= 1; break;
+    case kLineDown: column += 1; break;
+    case kPageUp: column -= page; break;
+    case kPageDown: column += page; break;
+    case kThumbPosition:
+    case kThumbTrack: column = thumb; break;
+    case kTop: column = 0; break;
+    case kBottom: column = store_->LongestLine(); break;
+    default: return;
+  }
+  ScrollTo(column, view_.TopLine, true);
+}
+
+void TCustomCodeMemo::VScroll(int code, int thumb) {
+  const int page = host_.ClientHeight() / std::max(1, lineHeight_);
+  int line = view_.TopLine;
+  switch (code) {
+    case kLineUp: line -= 1; break;
+    case kLineDown: line += 1; break;
+    case kPageUp: line -= page; break;
+    case kPageDown: line += page; break;
+    case kThumbPosition:
+    case kThumbTrack: line = static_cast<std::int16_t>(thumb) * thumbFactor_; break;
+    case kTop: line = 0; break;
+    case kBottom: line = store_->LineCount(); break;
+    default: return;
+  }
+  ScrollTo(leftColumn_, line, true);
+}
+
+void TCustomCodeMemo::LineScroll(int dx, int dy) { ScrollTo(leftColumn_ + dx, view_.TopLine + dy, true); }
+
+void TCustomCodeMemo::MouseWheel(int notches) { LineScroll(0, -notches * host_.WheelScrollLines()); }
+
+// ---------------------------------------------------------------------------------------------
+// Autoscroll: one step per timer tick while the left button stays down.
+
+void TCustomCodeMemo::BeginAutoscroll(TPoint mouse) {
+  autoscrollPoint_ = mouse;
+  if (autoscrollTimer_ == 0) autoscrollTimer_ = host_.StartTimer(50, [this] { AutoscrollStep(); });
+}
+
+void TCustomCodeMemo::EndAutoscroll() {
+  if (autoscrollTimer_ != 0) host_.StopTimer(autoscrollTimer_);
+  autoscrollTimer_ = 0;
+}
+
+void TCustomCodeMemo::AutoscrollStep() {
+  if (!host_.LeftButtonDown() || !host_.Focused()) {
+    EndAutoscroll();
+    return;
+  }
+  const bool horizontal = ScrollBars == TScrollStyle::ssHorizontal || ScrollBars == TScrollStyle::ssBoth;
+  const bool vertical = ScrollBars == TScrollStyle::ssVertical || ScrollBars == TScrollStyle::ssBoth;
+  const TPoint p = autoscrollPoint_;
+  const int width = host_.ClientWidth();
+  const int height = host_.ClientHeight();
+  bool stepped = false;
+  if (vertical && p.y < 0 && view_.TopLine > 0) {
+    ScrollTo(leftColumn_, view_.TopLine - 1, true);
+    view_.SelCaret = OffsetFromPoint(0, 0);
+    stepped = true;
+  } else if (vertical && p.y > height && view_.TopLine < store_->LineCount() - 1) {
+    ScrollTo(leftColumn_, view_.TopLine + 1, true);
+    view_.SelCaret = OffsetFromPoint(TextLeft(), std::max(0, view_.VisibleRows - 1) * lineHeight_);
+    stepped = true;
+  } else if (horizontal && p.x < TextLeft() && leftColumn_ > 0) {
+    ScrollTo(leftColumn_ - 1, view_.TopLine, true);
+    view_.SelCaret = OffsetFromPoint(TextLeft(), p.y);
+    stepped = true;
+  } else if (horizontal && p.x > width && leftColumn_ < store_->LongestLine() - 1) {
+    ScrollTo(leftColumn_ + 1, view_.TopLine, true);
+    view_.SelCaret = OffsetFromPoint(width - 1, p.y);
+    stepped = true;
+  }
+  if (!stepped) {
+    EndAutoscroll();
+    return;
+  }
+  NoteChange(cfCaret);
+  Changed();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Offsets and pixels
+
+std::string TCustomCodeMemo::DisplayText(const TLineNode* segment) const {
+  std::string text;
+  if (segment == nullptr) return text;
+  const int end = segment->EndsWithCR() ? segment->Length() - 1 : segment->Length();
+  const char* chars = segment->Text();
+  for (int i = 0; i < end; ++i) {
+    if (chars[i] == kTAB) text.append(static_cast<std::size_t>(settings().Tabs.NextTabStop(static_cast<int>(text.size())) -
+                                                               static_cast<int>(text.size())),
+                                      ' ');
+    else text += chars[i];
+  }
+  return text;
+}
+
+int TCustomCodeMemo::PixelOfColumn(int column, const TLineNode* segment) const {
+  if (column < leftColumn_) return -1;
+  if (segment == nullptr) return TextLeft();
+  if (fixedPitch_) {
+    const int shown = std::min(column, static_cast<int>(DisplayText(segment).size()));
+    return TextLeft() + std::max(0, shown - leftColumn_) * charWidth_;
+  }
+  const std::string text = DisplayText(segment);
+  const int end = std::min(column, static_cast<int>(text.size()));
+  if (end <= leftColumn_) return TextLeft();
+  const std::string_view run(text.data() + leftColumn_, static_cast<std::size_t>(end - leftColumn_));
+  return TextLeft() + host_.Metrics().TextWidth(font_, run) + host_.Metrics().Metrics(font_).Overhang;
+}
+
+int TCustomCodeMemo::ColumnAtPixel(int x, const TLineNode* segment) const {
+  const std::string text = DisplayText(segment);
+  const int length = static_cast<int>(text.size());
+  int pos = TextLeft();
+  for (int column = leftColumn_; column < length; ++column) {
+    const int w = fixedPitch_ ? charWidth_ : host_.Metrics().TextWidth(font_, std::string_view(&text[static_cast<std::size_t>(column)], 1));
+    if (x < pos + w) return x < pos + w / 2 || x < pos ? column : column + 1;
+    pos += w;
+  }
+  return std::max(length, leftColumn_);
+}
+
+TPoint TCustomCodeMemo::PointFromOffset(int offset) {
+  const TLineLocation at = store_->LineFromOffset(*this, offset);
+  const int row = at.Line - view_.TopLine;
+  if (row < 0) return {-1, -1};
+  const TLineNode* segment = at.Line < store_->LineCount() ? at.Segment : nullptr;
+  const int column = segment != nullptr ? TTextStore::DisplayColumn(offset - at.Start, segment, Tabs()) : 0;
+  return {PixelOfColumn(column, segment), row * lineHeight_};
+}
+
+int TCustomCodeMemo::OffsetFromPoint(int x, int y) {
+  const int rowHeight = std::max(1, lineHeight_);
+  const int row = y >= 0 ? y / rowHeight : -((-y + rowHeight - 1) / rowHeight);
+  const int line = std::max(0, view_.TopLine + row);
+  if (line >= store_->LineCount()) return store_->TextLength();
+  const TLineLocation at = store_->LineByIndex(line);
+  const int column = ColumnAtPixel(x, at.Segment);
+  return at.Start + TTextStore::CharIndexAtColumn(column, at.Segment, Tabs());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Caret and focus
+
+void TCustomCodeMemo::PlaceCaret() {
+  if (!host_.Focused()) return;
+  TPoint p = PointFromOffset(view_.SelCaret);
+  if (virtualCaret_) p.x = TextLeft() + (virtualColumn_ - leftColumn_) * charWidth_;
+  if (p.x < TextLeft() || p.x >= host_.ClientWidth() || p.y < 0 || p.y >= host_.ClientHeight()) return;
+  int width = 2;
+  if (!insertMode_ && settings().Has(smoBlockOverwriteCursor)) {
+    width = charWidth_;
+    const TLineLocation at = store_->LocateOffset(view_.SelCaret);
+    if (!virtualCaret_ && at.Segment != nullptr && view_.SelCaret < store_->TextLength()) {
+      const char c = at.Segment->Text()[view_.SelCaret - at.Start];
+      if (c != kCR && c != kTAB) width = host_.Metrics().TextWidth(font_, std::string_view(&c, 1));
+    }
+  }
+  host_.CreateCaret(width, lineHeight_);
+  host_.SetCaretPos(p);
+}
+
+void TCustomCodeMemo::DoEnter() {
+  host_.InvalidateAll();
+  PlaceCaret();
+}
+
+void TCustomCodeMemo::DoExit() {
+  host_.DestroyCaret();
+  EndAutoscroll();
+  host_.InvalidateAll();
+}
+
+}  // namespace quintor
