@@ -126,6 +126,38 @@ class TCustomCodeMemo : public TStoreView, private IUndoReplay {
   [[nodiscard]] bool ReadOnly() const noexcept { return readOnly_; }
   void SetReadOnly(bool value) noexcept { readOnly_ = value; }
 
+  // Typing: a printable character, Enter (CR) with auto-indent, or TAB, in insert or overwrite mode.
+  void TypeChar(char ch);
+  // The Tab key: to the next word column of the lines above, or the next tab stop.
+  void TabKey();
+  // Blanks from display column from to to: TABs at the tab stops when smart fill applies, then spaces.
+  // With insert they replace the selection; the blanks are returned either way.
+  std::string FillColumns(int from, int to, bool insert);
+  // Selects the word around the caret within its segment; -1 when there is none.
+  int SelectWordAtCaret();
+  void BlockIndent(int count, bool useTabs);
+  void BlockUnindent(int count);
+  [[nodiscard]] int IndentStep() const noexcept { return settings().IndentStep; }
+  void SetIndentStep(int value) noexcept;
+  [[nodiscard]] int TabDefault() const noexcept { return settings().Tabs.TabDefault(); }
+  void SetTabDefault(int value);
+  [[nodiscard]] std::string TabColumns() const { return settings().Tabs.ColumnsText(); }
+  void SetTabColumns(const std::string& text);
+  // The control's key-press handling (after KeyDown): typing, Enter, Tab.
+  void KeyPress(char& key);
+  bool WantReturns = true;
+  bool WantTab = true;
+  bool Enabled = true;
+  bool TabStop = true;
+
+  // Word characters: the control's tests when assigned, else letters and underscore start a word and
+  // letters, digits, underscore, apostrophe and hyphen continue one.
+  using TCharTest = std::function<bool(char)>;
+  TCharTest fn_CharStartsWord;
+  TCharTest fn_CharIsInWord;
+  [[nodiscard]] bool CharStartsWord(char c) const;
+  [[nodiscard]] bool CharIsInWord(char c) const;
+
   // --- undo log ---
   void BeginReplace(std::optional<std::string_view> newText);
   void EndReplace();
@@ -224,6 +256,9 @@ class TCustomCodeMemo : public TStoreView, private IUndoReplay {
   TPoint autoscrollPoint_;
 
   void MarkRepaint(int from, int to) noexcept;
+  // Segments of the selection's lines for block operations: the first and the one after the last.
+  void BlockLines(int& firstLine, int& endLine);
+  bool keySwallowed_ = false;  // KeyDown used the key as a command: its character is not typed
   void AutoscrollStep();
   void SetTopLine(int line);
   [[nodiscard]] int LineOfOffset(int offset);

@@ -1,0 +1,174 @@
+// Typing in insert and overwrite mode, Enter with auto-indent, Tab to columns and stops, blank
+// filling, word selection, block indent and unindent with their undo, ReadOnly.
+#include <gtest/gtest.h>
+
+#include "editor/core/memo_fixture.h"
+#include "platform/exceptions.h"
+
+namespace quintor {
+namespace {
+
+using TypingTest = test::MemoTest;
+
+TEST_F(TypingTest, OverwriteReplacesButNotTheLineEnd) {
+  Load("abc\rdef");
+  memo.SetInsertMode(false);
+  Caret(2);
+  Type("x");
+  EXPECT_EQ(memo.Text(), "abx\rdef");
+  Type("y");
+  EXPECT_EQ(memo.Text(), "abxy\rdef");  // at the line end it inserts
+  memo.SetInsertMode(true);
+  Caret(0);
+  Type("z");
+  EXPECT_EQ(memo.Text(), "zabxy\rdef");
+}
+
+TEST_F(TypingTest, EnterIndentsLikeTheLineAbove) {
+  Load("  ab");
+  Caret(4);
+  Type("\r");
+  EXPECT_EQ(memo.Text(), "  ab\r  ");
+  Type("x\r\r");
+  // After an empty line the indent of the nearest line with text above is taken.
+  EXPECT_EQ(memo.Text(), "  ab\r  x\r  \r  ");
+
+  Load("plain");
+  Caret(5);
+  Type("\r");
+  EXPECT_EQ(memo.Text(), "plain\r");
+}
+
+TEST_F(TypingTest, EnterWithAutoIndentOffAddsNothing) {
+  memo.Settings().Options &= ~smoAutoIndent;
+  Load("    ab");
+  Caret(6);
+  Type("\r");
+  EXPECT_EQ(memo.Text(), "    ab\r");
+}
+
+TEST_F(TypingTest, TabMovesToTheNextWordColumnOfTheLineAbove) {
+  memo.Settings().Options &= ~smoUseTAB;
+  Load("if (x\r");
+  Caret(6);
+  Type("\t");
+  EXPECT_EQ(memo.Text(), "if (x\r   ");
+  Type("\t");
+  EXPECT_EQ(memo.Text(), "if (x\r    ");  // the last character of the line above
+}
+
+TEST_F(TypingTest, TabGoesToTheTabStopsWithoutAColumnAbove) {
+  memo.Settings().Options &= ~(smoTabToColumn | smoUseTAB);
+  memo.SetTabColumns("5 9");
+  memo.SetTabDefault(4);
+  Load("abcdef");
+  Caret(6);
+  memo.TabKey();
+  EXPECT_EQ(memo.Text(), "abcdef  ");  // column 6 -> 8
+  memo.TabKey();
+  EXPECT_EQ(memo.Text(), "abcdef      ");  // 8 -> 12
+}
+
+TEST_F(TypingTest, FillColumnsUsesTabsOnlyWithSmartFill) {
+  memo.SetTabDefault(4);
+  EXPECT_EQ(memo.FillColumns(0, 10, false), "\t\t  ");
+  EXPECT_EQ(memo.FillColumns(3, 9, false), "\t\t ");
+  memo.Settings().Options &= ~smoSmartFill;
+  EXPECT_EQ(memo.FillColumns(0, 10, false), std::string(10, ' '));
+  EXPECT_EQ(memo.FillColumns(5, 5, false), "");
+}
+
+TEST_F(TypingTest, TabCharacterTypedWhenTabToColumnIsOff) {
+  memo.Settings().Options &= ~smoTabToColumn;
+  Load("ab");
+  Caret(1);
+  Type("\t");
+  EXPECT_EQ(memo.Text(), "a\tb");
+}
+
+TEST_F(TypingTest, WordSelection) {
+  Load("  foo_bar  baz\r");
+  struct {
+    int caret, start, end;
+  } cases[] = {{3, 2, 9}, {2, 2, 9}, {9, 2, 9}, {10, 2, 9}, {11, 11, 14}, {0, 2, 9}};
+  for (auto c : cases) {
+    Caret(c.caret);
+    EXPECT_EQ(memo.SelectWordAtCaret(), c.start) << c.caret;
+    EXPECT_EQ(memo.SelStart(), c.start) << c.caret;
+    EXPECT_EQ(memo.SelEnd(), c.end) << c.caret;
+  }
+  Load("   \rx");
+  Caret(1);
+  EXPECT_EQ(memo.SelectWordAtCaret(), -1);
+  EXPECT_EQ(memo.SelCaret(), 0);
+}
+
+TEST_F(TypingTest, BlockIndentSkipsALineSelectedOnlyAtItsStart) {
+  memo.SetIndentStep(2);
+  Load("one\rtwo\rthree\r");
+  memo.SetSelection(1, 8);  // ends at the start of "three"
+  memo.BlockIndent(0, false);
+  EXPECT_EQ(memo.Text(), "  one\r  two\rthree\r");
+  EXPECT_EQ(memo.SelStart(), 1);
+  EXPECT_EQ(memo.SelEnd(), 12);
+  memo.Undo();
+  EXPECT_EQ(memo.Text(), "one\rtwo\rthree\r");
+  memo.Redo();
+  EXPECT_EQ(memo.Text(), "  one\r  two\rthree\r");
+}
+
+TEST_F(TypingTest, BlockUnindentRemovesAtMostTheStepAndUndoesExactly) {
+  memo.SetIndentStep(3);
+  Load("\t\xa0  a\r    b\rc\r\r");
+  memo.SetSelection(0, memo.Store().TextLength());
+  memo.BlockUnindent(0);
+  EXPECT_EQ(memo.Text(), " a\r b\rc\r\r");
+  memo.Undo();
+  EXPECT_EQ(memo.Text(), "\t\xa0  a\r    b\rc\r\r");  // the TAB and the 160 come back, not spaces
+  memo.CheckInvariants();
+}
+
+TEST_F(TypingTest, IndentStepOutOfRangeIsIgnored) {
+  memo.SetIndentStep(5);
+  memo.SetIndentStep(0);
+  memo.SetIndentStep(20);
+  EXPECT_EQ(memo.IndentStep(), 5);
+  EXPECT_THROW(memo.SetTabDefault(0), ECodeMemo);
+  EXPECT_EQ(memo.TabDefault(), 4);
+}
+
+TEST_F(TypingTest, ReadOnlyStopsTypingButNotReplaceSel) {
+  Load("abc");
+  memo.SetReadOnly(true);
+  Caret(1);
+  Type("xy\r\t");
+  EXPECT_EQ(memo.Text(), "abc");
+  memo.SetSelection(0, 1);
+  memo.ReplaceSel("Z");
+  EXPECT_EQ(memo.Text(), "Zbc");
+}
+
+TEST_F(TypingTest, ReturnKeysFollowWantReturns) {
+  Load("ab");
+  Caret(1);
+  memo.WantReturns = false;
+  Type("\r");
+  EXPECT_EQ(memo.Text(), "ab");
+  Type("\n");  // Ctrl+Enter
+  EXPECT_EQ(memo.Text(), "a\rb");
+  Type("\x01");  // other control characters are ignored
+  EXPECT_EQ(memo.Text(), "a\rb");
+}
+
+TEST_F(TypingTest, EachTypedKeyUndoesSeparately) {
+  Load("");
+  Type("ab\r");
+  EXPECT_EQ(memo.Text(), "ab\r");
+  memo.Undo();
+  EXPECT_EQ(memo.Text(), "ab");
+  memo.Undo();
+  EXPECT_EQ(memo.Text(), "a");
+}
+
+}  // namespace
+}  // namespace quintor
