@@ -39,6 +39,7 @@ void AppendPiece(TCorpusRandom& rng, std::string& line) {
     line += Pick(rng, kTags);
     line += '>';
   } else {
+    if (!line.empty() && line.back() != '>' && line.back() != ' ' && line.back() != '\t') line += ' ';
     for (int n = 1 + rng.Below(5); n > 0; --n) {
       line += Pick(rng, kWords);
       if (n > 1) line += ' ';

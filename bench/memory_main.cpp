@@ -40,6 +40,8 @@ int main() {
   const int stored = store.InsertText(view, text.data(), static_cast<int>(text.size()));
   const long rssLoaded = StatusKilobytes("VmRSS");
 
+  // A segment's block already has room for its style bytes, so this step shows whether filling them
+  // touches memory the load did not.
   long segments = 0;
   for (TLineNode* s = store.FirstSegment(); s != nullptr; s = s->Next, ++segments) {
     std::uint8_t* style = s->EnsureStyleBytes();

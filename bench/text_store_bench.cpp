@@ -84,6 +84,22 @@ void BM_InsertCharAtRandomOffset(benchmark::State& state) {
 }
 BENCHMARK(BM_InsertCharAtRandomOffset)->Iterations(kOperations);
 
+// Typing: consecutive characters at one caret in the middle of the document, the case the index's
+// deferred shift is built for (random offsets above make it move across the index every time).
+void BM_TypeAtOneCaret(benchmark::State& state) {
+  TLoaded& doc = Loaded();
+  const int start = doc.Store.TextLength() / 2;
+  doc.View.Select(start, start);
+  const std::vector<int> letters = RandomValues(kOperations, 26, 6);
+  std::size_t i = 0;
+  for (auto _ : state) {
+    const char c = static_cast<char>('a' + letters[i % letters.size()]);
+    benchmark::DoNotOptimize(doc.Store.InsertText(doc.View, &c, 1));
+    ++i;
+  }
+}
+BENCHMARK(BM_TypeAtOneCaret)->Iterations(kOperations);
+
 void BM_LineFromOffset(benchmark::State& state) {
   TLoaded& doc = Loaded();
   const std::vector<int> offsets = RandomValues(kOperations, doc.Store.TextLength(), 3);

@@ -171,6 +171,7 @@ class TTextStore {
   static constexpr int kLengthBuckets = 4097;
   std::vector<int> lengthCount_;
   int longestBucket_ = 0;
+  int overlongOffset_ = -1;  // where an insertion made a segment longer than 2047, during InsertText
   std::string normBuffer_;
   std::string joinBuffer_;
   TTabStops defaultTabs_;

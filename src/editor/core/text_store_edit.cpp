@@ -86,6 +86,7 @@ int TTextStore::InsertText(TStoreView& view, const char* text, int len) {
   if (len == 0) return 0;
   TViewState& vs = view.ViewState();
   int stored = 0;
+  overlongOffset_ = -1;
 
   auto insertRun = [&](const char* chars, int count) {
     const int at = std::clamp(vs.SelCaret, 0, textLength_);
@@ -113,6 +114,11 @@ int TTextStore::InsertText(TStoreView& view, const char* text, int len) {
   }
 
   UpdateLongest();
+  if (longestLine_ > kMaxSegmentLength && overlongOffset_ >= 0) {
+    // Only the line typed into can have outgrown a segment: cut that one, not the whole text.
+    const int line = LocateOffset(overlongOffset_).Line;
+    Reflow(view, line, line);
+  }
   if (longestLine_ > kMaxSegmentLength) Reflow(view, -1, -1);
   return stored;
 }
@@ -152,6 +158,7 @@ bool TTextStore::FastInsert(TStoreView& view, const TLineLocation& at, int offse
   if (c == kTAB) g->LineState |= lsHasTab;
   index_.Resize(at.Line, 1);
   textLength_ += 1;
+  if (g->Length() > kMaxSegmentLength) overlongOffset_ = offset;
 
   TViewState& vs = view.ViewState();
   if (vs.FirstChangedLine == nullptr) vs.FirstChangedLine = g;
@@ -292,8 +299,9 @@ void TTextStore::DeleteRange(TStoreView& view) {
   if (vs.FirstChangedLine == nullptr) vs.FirstChangedLine = joint;
 
   UpdateLongest();
+  // The joint is the only segment that may have grown past what a segment holds.
+  if (longestLine_ > kMaxSegmentLength || view.WrapSettings().WordWrap) Reflow(view, jointLine, jointLine);
   if (longestLine_ > kMaxSegmentLength) Reflow(view, -1, -1);
-  else if (view.WrapSettings().WordWrap) Reflow(view, jointLine, jointLine);
 
   view.StoreTextChanged(a, -(b - a));
 }
