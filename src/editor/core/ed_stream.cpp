@@ -161,6 +161,8 @@ std::int64_t TEdStream::Write(const void*, std::int64_t) { throw EStreamError::F
 void TEdStream::SetSize(std::int64_t) { throw EStreamError::FromRes(kReadOnlyStream); }
 
 std::int64_t TEdStream::Seek(std::int64_t offset, int origin) {
+  // Positions are int offsets: narrowing the offset first keeps the sums below from overflowing.
+  offset = std::clamp<std::int64_t>(offset, -(std::int64_t{1} << 40), std::int64_t{1} << 40);
   switch (origin) {
     case soFromBeginning: SetCharPosition(ToCharOffset(offset)); break;
     case soFromCurrent:
