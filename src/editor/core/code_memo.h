@@ -158,6 +158,20 @@ class TCustomCodeMemo : public TStoreView, private IUndoReplay {
   [[nodiscard]] bool CharStartsWord(char c) const;
   [[nodiscard]] bool CharIsInWord(char c) const;
 
+  // --- commands ---
+  // Runs an editor command by action code; extend keeps SelAnchor so that moves extend the selection.
+  virtual void ExecuteCommand(int action, int reserved, bool extend);
+  // Start of the word before / after offset as the word moves see them; -1 when there is none.
+  [[nodiscard]] int WordBefore(int offset);
+  [[nodiscard]] int WordAfter(int offset);
+  // Commands served by the clipboard, bookmark and printing parts of the control.
+  virtual void ClipboardCut() {}
+  virtual void ClipboardCopy() {}
+  virtual void ClipboardPaste() {}
+  virtual void ToggleBookmark(int /*index*/) {}
+  virtual void GotoBookmark(int /*index*/) {}
+  virtual void PrintSelection() {}
+
   // --- undo log ---
   void BeginReplace(std::optional<std::string_view> newText);
   void EndReplace();
@@ -256,6 +270,13 @@ class TCustomCodeMemo : public TStoreView, private IUndoReplay {
   TPoint autoscrollPoint_;
 
   void MarkRepaint(int from, int to) noexcept;
+  // Command helpers.
+  void MoveTo(int caret, bool extend);
+  void MoveVertically(int lines, bool extend, bool page);
+  void DeleteForward();
+  void DeleteBackward();
+  void DeleteWord(bool previous);
+  void ScrollLines(int delta);
   // Segments of the selection's lines for block operations: the first and the one after the last.
   void BlockLines(int& firstLine, int& endLine);
   bool keySwallowed_ = false;  // KeyDown used the key as a command: its character is not typed

@@ -6,6 +6,18 @@
 namespace quintor {
 
 void TCustomCodeMemo::ReplaceSel(std::string_view text) {
+  std::string filled;
+  if (virtualCaret_ && SelStart() == SelEnd()) {
+    // Leaving virtual space: the gap between the line end and the caret's column is filled first.
+    const TLineLocation at = store_->LineFromOffset(*this, view_.SelCaret);
+    const int endColumn = at.Segment == nullptr || at.Line >= store_->LineCount()
+                              ? 0
+                              : TTextStore::DisplayColumn(view_.SelCaret - at.Start, at.Segment, Tabs());
+    virtualCaret_ = false;
+    filled = FillColumns(endColumn, virtualColumn_, false);
+    filled.append(text);
+    text = filled;
+  }
   BeginGroup(gidReplaceSel);
   bool opened = false;
   try {
@@ -31,6 +43,7 @@ void TCustomCodeMemo::ReplaceSel(std::string_view text) {
     RehighlightChanged();
     EndGroup(gidReplaceSel);
     virtualColumn_ = rememberedColumn_;
+    virtualCaret_ = false;
     NoteChange(cfText | cfCaret);
   } catch (...) {
     // A replacement that failed half way cannot be undone faithfully: drop the log rather than keep
