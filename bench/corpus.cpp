@@ -75,4 +75,9 @@ std::string GenerateHtmlText(std::size_t bytes, std::uint64_t seed) {
   return out;
 }
 
+const std::string& BenchDocument() {
+  static const std::string text = GenerateHtmlText(50u * 1000u * 1000u);
+  return text;
+}
+
 }  // namespace quintor::bench

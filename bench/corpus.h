@@ -14,6 +14,9 @@ constexpr std::uint64_t kCorpusSeed = 0x5EED'0F'4A'11ULL;
 // and indentation that is sometimes TABs. Exactly `bytes` long; the last line may be cut short.
 [[nodiscard]] std::string GenerateHtmlText(std::size_t bytes, std::uint64_t seed = kCorpusSeed);
 
+// The 50 MB, million-line document the editing benchmarks share, generated once per process.
+[[nodiscard]] const std::string& BenchDocument();
+
 // A small generator defined bit for bit (splitmix64): std::uniform_int_distribution is not the same
 // across standard libraries, and benchmark inputs must not depend on which one built them.
 class TCorpusRandom {

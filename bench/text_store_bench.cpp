@@ -14,14 +14,10 @@
 namespace quintor::bench {
 namespace {
 
-constexpr std::size_t kDocumentBytes = 50u * 1000u * 1000u;
 constexpr int kOperations = 10'000;
 constexpr int kDeleteBytes = 1'000'000;
 
-const std::string& Document() {
-  static const std::string text = GenerateHtmlText(kDocumentBytes);
-  return text;
-}
+const std::string& Document() { return BenchDocument(); }
 
 struct TLoaded {
   TTextStore Store;

@@ -8,9 +8,11 @@ TCustomCodeMemo::TCustomCodeMemo(TControlHost& host) : host_(host), store_(std::
   store_->AttachView(this);
   logging_ = true;
   ClearLog();
+  for (int key : {8, 33, 34, 35, 36, 37, 38, 39, 40}) shiftNeutral_.set(static_cast<std::size_t>(key));
 }
 
 TCustomCodeMemo::~TCustomCodeMemo() {
+  KeyController().ReleaseCommandTarget(this);
   if (store_) store_->DetachView(this);
 }
 

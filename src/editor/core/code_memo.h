@@ -2,6 +2,7 @@
 // undo logging every change passes through. Window services come from a TControlHost.
 #pragma once
 
+#include <bitset>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -143,8 +144,20 @@ class TCustomCodeMemo : public TStoreView, private IUndoReplay {
   void SetTabDefault(int value);
   [[nodiscard]] std::string TabColumns() const { return settings().Tabs.ColumnsText(); }
   void SetTabColumns(const std::string& text);
+  // A key went down: key is a virtual key, set to 0 when the control used it as a command (the
+  // character the same key event produces is then not typed).
+  void KeyDown(std::uint16_t& key, TShiftState shift);
   // The control's key-press handling (after KeyDown): typing, Enter, Tab.
   void KeyPress(char& key);
+  // Runs before the control looks at a key; it may set the key to 0.
+  std::function<void(TCustomCodeMemo& sender, std::uint16_t& key, TShiftState shift)> OnKeyDown;
+  // A key sequence was recognised as action; the handler may change the action (an unknown code, such
+  // as -1, makes the key do nothing).
+  std::function<void(TCustomCodeMemo& sender, int& action)> OnCommandRecognised;
+  // The keys whose binding Shift does not change (Shift then extends the selection instead).
+  [[nodiscard]] bool IsShiftNeutralKey(int key) const noexcept { return key >= 0 && key < 256 && shiftNeutral_[static_cast<std::size_t>(key)]; }
+  // Rebuilds the shift-neutral keys from the first keys bound to the movement actions and Backspace.
+  void RebuildShiftNeutralKeys();
   bool WantReturns = true;
   bool WantTab = true;
   bool Enabled = true;
@@ -171,6 +184,8 @@ class TCustomCodeMemo : public TStoreView, private IUndoReplay {
   virtual void ToggleBookmark(int /*index*/) {}
   virtual void GotoBookmark(int /*index*/) {}
   virtual void PrintSelection() {}
+  // Code templates and auto-replace see each key before the key map does; true when they used it.
+  virtual bool TemplateKeyDown(std::uint16_t& /*key*/, TShiftState /*shift*/) { return false; }
 
   // --- undo log ---
   void BeginReplace(std::optional<std::string_view> newText);
@@ -201,7 +216,8 @@ class TCustomCodeMemo : public TStoreView, private IUndoReplay {
   // The active settings: the control's own until a language's settings take over.
   [[nodiscard]] TEditSettings& Settings() noexcept { return *activeSettings_; }
   [[nodiscard]] const TEditSettings& settings() const noexcept { return *activeSettings_; }
-  void UseSettings(TEditSettings* settings) noexcept { activeSettings_ = settings != nullptr ? settings : &ownSettings_; }
+  void UseSettings(TEditSettings* settings) noexcept;
+  [[nodiscard]] TKeyboardActionContoller& KeyController() noexcept { return activeSettings_->Keys; }
   TTabStops& Tabs() noexcept { return activeSettings_->Tabs; }
 
   // --- change notification ---
@@ -280,6 +296,10 @@ class TCustomCodeMemo : public TStoreView, private IUndoReplay {
   // Segments of the selection's lines for block operations: the first and the one after the last.
   void BlockLines(int& firstLine, int& endLine);
   bool keySwallowed_ = false;  // KeyDown used the key as a command: its character is not typed
+  bool commandExtend_ = false;  // Shift was held for the key that runs the recognised command
+  std::bitset<256> shiftNeutral_;
+  void ListenToKeyController();
+  void CommandRecognised(int action);
   void AutoscrollStep();
   void SetTopLine(int line);
   [[nodiscard]] int LineOfOffset(int offset);

@@ -1,7 +1,7 @@
 // The editor commands behind the action codes: caret moves, deletions, block and mode commands.
 #include <algorithm>
 
-#include "editor/core/action_codes.h"
+#include "lang/action_codes.h"
 #include "editor/core/code_memo.h"
 #include "editor/core/ed_stream.h"
 

@@ -454,6 +454,7 @@ void TCustomCodeMemo::PlaceCaret() {
 }
 
 void TCustomCodeMemo::DoEnter() {
+  ListenToKeyController();
   host_.InvalidateAll();
   PlaceCaret();
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "editor/core/tab_stops.h"
+#include "lang/key_controller.h"
 
 namespace quintor {
 
@@ -44,6 +45,10 @@ struct TEditSettings {
   TTabStops Tabs;
   int WrapAtColumn = 0;
   std::string WrapOverride = ">|:";
+  // The key map; starts as a copy of the default one.
+  TKeyboardActionContoller Keys;
+
+  TEditSettings() { Keys.Assign(&DefaultKeyController()); }
 
   [[nodiscard]] bool Has(std::uint32_t option) const noexcept { return (Options & option) != 0; }
 };

@@ -2,7 +2,7 @@
 // commands, paging and scrolling, ReadOnly.
 #include <gtest/gtest.h>
 
-#include "editor/core/action_codes.h"
+#include "lang/action_codes.h"
 #include "editor/core/memo_fixture.h"
 
 namespace quintor {

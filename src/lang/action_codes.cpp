@@ -1,4 +1,4 @@
-#include "editor/core/action_codes.h"
+#include "lang/action_codes.h"
 
 #include <array>
 #include <cstddef>
