@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "lang/char_stream.h"
 #include "platform/stream.h"
 
 namespace quintor {
@@ -13,23 +14,6 @@ namespace quintor {
 class TCustomCodeMemo;
 class TLineNode;
 
-// The character-stream interface the scanner and script events read. A stream position is a character
-// offset into the text.
-//
-// The character position is reached through CharPosition / SetCharPosition rather than through names
-// that would hide TStream's non-virtual GetPosition / SetPosition (64-bit, routed through Seek). Both
-// pairs describe the same position: a stream's Seek must move exactly as SetCharPosition does and return
-// CharPosition, so TStream::GetPosition() == CharPosition() always holds.
-class TCustomEdStream : public TStream {
- public:
-  // The character under the cursor; 0 when there is none (at the end). Callers normally test AtEnd first.
-  [[nodiscard]] virtual char PeekChar() const noexcept = 0;
-  [[nodiscard]] virtual int CharPosition() const noexcept = 0;
-  virtual void SetCharPosition(int position) noexcept = 0;
-  [[nodiscard]] virtual bool AtEnd() const noexcept = 0;
-  virtual void Advance() noexcept = 0;
-  virtual void Retreat() noexcept = 0;
-};
 
 // Read-only reader of a control's stored text (one CR per line end, no LF). It keeps a segment reference
 // and must be attached again (AttachSegment / AttachAt) after any edit of the text: edits free segments.
