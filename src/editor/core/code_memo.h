@@ -12,7 +12,7 @@
 
 #include "editor/core/memo_options.h"
 #include "editor/core/store_view.h"
-#include "editor/core/tab_stops.h"
+#include "lang/tab_stops.h"
 #include "editor/core/text_store.h"
 #include "editor/core/undo_stack.h"
 #include "platform/canvas.h"

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "editor/core/tab_stops.h"
+#include "lang/tab_stops.h"
 #include "lang/key_controller.h"
 
 namespace quintor {

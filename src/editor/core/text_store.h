@@ -15,7 +15,7 @@
 #include "editor/core/line_node.h"
 #include "editor/core/line_track.h"
 #include "editor/core/store_view.h"
-#include "editor/core/tab_stops.h"
+#include "lang/tab_stops.h"
 
 namespace quintor {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "editor/core/store_view.h"
-#include "editor/core/tab_stops.h"
+#include "lang/tab_stops.h"
 
 namespace quintor::test {
 

@@ -376,6 +376,15 @@ TEST(TabStops, ColumnTextErrorsKeepTheOldTable) {
   EXPECT_EQ(tabs.ColumnsText(), "2 3 4");
   EXPECT_THROW(tabs.SetTabDefault(0), ECodeMemo);
   EXPECT_EQ(tabs.TabDefault(), 4);
+  // A width no segment can show is refused as well, so blank filling can never run away.
+  try {
+    tabs.SetTabDefault(1 << 30);
+    ADD_FAILURE() << "huge tab width accepted";
+  } catch (const ECodeMemo& e) {
+    EXPECT_EQ(std::string(e.what()), "Range error, value outwith 1 .. 2047");
+  }
+  tabs.SetTabDefault(2047);
+  EXPECT_EQ(tabs.NextTabStop(5), 2047);
 }
 
 TEST_F(StoreFixture, DisplayColumnsExpandTabs) {

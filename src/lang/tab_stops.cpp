@@ -1,4 +1,6 @@
-#include "editor/core/tab_stops.h"
+#include "lang/tab_stops.h"
+
+#include <string>
 
 #include "platform/exceptions.h"
 #include "platform/string_table.h"
@@ -16,6 +18,10 @@ int TTabStops::NextTabStop(int column) const noexcept {
 
 void TTabStops::SetTabDefault(int value) {
   if (value < 1) throw ECodeMemo::FromRes(4204);
+  // A tab wider than a display segment can hold would only make blank runs that cannot be shown.
+  if (value > kMaxTabDefault) {
+    throw ECodeMemo(FormatStr(4130, {"1", std::to_string(kMaxTabDefault)}));
+  }
   tabDefault_ = value;
 }
 

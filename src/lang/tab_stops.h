@@ -9,11 +9,13 @@ namespace quintor {
 class TTabStops {
  public:
   static constexpr int kMaxStops = 32;
+  static constexpr int kMaxTabDefault = 2047;
 
   [[nodiscard]] int NextTabStop(int column) const noexcept;
 
   [[nodiscard]] int TabDefault() const noexcept { return tabDefault_; }
-  // Raises ECodeMemo 4204 for a value below 1 and keeps the old one.
+  // Raises ECodeMemo 4204 for a value below 1, and the range error for one above kMaxTabDefault;
+  // keeps the old value either way.
   void SetTabDefault(int value);
 
   // 0-based stops in ascending order; unused entries are -1.
