@@ -20,6 +20,16 @@ constexpr TColor clNone = 0x1FFFFFFF;
 constexpr TColor clDefault = 0x20000000;
 constexpr TColor clBlack = 0x000000;
 constexpr TColor clWhite = 0xFFFFFF;
+// System colours: the host resolves them to the desktop's palette when it paints.
+constexpr TColor SystemColor(int index) noexcept { return static_cast<TColor>(0xFF000000u | static_cast<unsigned>(index)); }
+[[nodiscard]] constexpr bool IsSystemColor(TColor c) noexcept { return (static_cast<std::uint32_t>(c) >> 24) == 0xFF; }
+constexpr TColor clScrollBar = SystemColor(0);
+constexpr TColor clWindow = SystemColor(5);
+constexpr TColor clWindowText = SystemColor(8);
+constexpr TColor clHighlight = SystemColor(13);
+constexpr TColor clHighlightText = SystemColor(14);
+constexpr TColor clBtnFace = SystemColor(15);
+constexpr TColor clGrayText = SystemColor(17);
 
 // A key value: virtual key in the low byte, Shift 0x2000, Ctrl 0x4000, Alt 0x8000.
 using TShortCut = std::uint16_t;
