@@ -8,7 +8,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 #include "lang/sm_base.h"
@@ -33,10 +32,16 @@ class TSM_CharGroup : public TSM_Base {
   }
   // No member bit and no range; the negated flag does not count.
   [[nodiscard]] bool IsEmpty() const noexcept;
+  // Same members and the same negated flag.
   [[nodiscard]] bool Equals(const TSM_CharGroup& other) const noexcept;
   [[nodiscard]] const std::array<std::uint64_t, 4>& Members() const noexcept { return members_; }
 
-  // Stream form: 32 bytes of members, int32 range count, 1 byte negated, 2 bytes per range.
+  // Copies another group directly; any other persistent object goes through the base's stream copy.
+  void Assign(const TSM_Base* source) override;
+
+  // Stream form: 32 bytes of members, int32 range count, 1 byte negated, 2 bytes per range. The range
+  // list is never filled, so the count written is 0, and a reader rejects any other count with
+  // EReadError (leaving the group as it was) rather than trusting a length it cannot use.
   void SaveToStream(TStream& stream) const override;
   void LoadFromStream(TStream& stream) override;
   [[nodiscard]] std::string ClassName() const override { return "TSM_CharGroup"; }
@@ -45,10 +50,9 @@ class TSM_CharGroup : public TSM_Base {
   [[nodiscard]] std::unique_ptr<TSM_Base> NewInstance() const override;
 
  private:
+  // bit c of members_[c / 64]
   std::array<std::uint64_t, 4> members_{};
   bool negated_ = false;
-  // Carried by the stream form only; nothing in the system fills it.
-  std::vector<std::pair<std::uint16_t, std::uint16_t>> ranges_;
 };
 
 // Stores each distinct group once; a group's index is its set id.
@@ -63,7 +67,9 @@ class TSM_CharGroupManager : public TSM_Base {
   [[nodiscard]] int Count() const noexcept { return static_cast<int>(groups_.size()); }
   void Clear() noexcept;
 
-  // int32 count, then the groups; loading re-adds each one, so duplicates collapse.
+  // int32 count, then the groups; loading re-adds each one, so duplicates collapse. A count that is
+  // negative or larger than the rest of the stream could hold raises EReadError before anything is
+  // read; any failure leaves the manager empty.
   void SaveToStream(TStream& stream) const override;
   void LoadFromStream(TStream& stream) override;
   [[nodiscard]] std::string ClassName() const override { return "TSM_CharGroupManager"; }
@@ -72,12 +78,17 @@ class TSM_CharGroupManager : public TSM_Base {
   [[nodiscard]] std::unique_ptr<TSM_Base> NewInstance() const override;
 
  private:
+  // invariant: no two stored groups are Equals
   std::vector<std::unique_ptr<TSM_CharGroup>> groups_;
 };
 
 // Reads one character specifier from text at the 1-based position into group (cleared first) and
 // returns the position just after it. Raises ECodeMemo "Characters not in correct order for range
 // specifier" for a range written high to low (the group keeps what came before).
+//
+// A position below 1 reads from the first character; a position past the end reads nothing and comes
+// back unchanged. A backslash that ends the text gives no character (the specifier ends there), "\x"
+// without hex digits is code 0, and a "-" that ends the text is the character "-" itself.
 int ParseCharSpec(std::string_view text, int position, TSM_CharGroup& group);
 
 }  // namespace quintor

@@ -3,6 +3,7 @@
 // terminator group. TSyntaxKeywords also keeps the words in order so that the table can be streamed.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -22,11 +23,21 @@ struct TKeywordEntry {
   TStateSet States;        // the states in which the word is valid
   int TerminatorId = 0;    // set id in the table's group manager; 0 is the empty group (no condition)
   std::intptr_t Value = 0; // the token value 0..255 of a syntax keyword, or a reference of the owner's
+  // The case rule the word was added with. An insensitive word is stored lower-cased and matches the
+  // text in any ASCII case; a sensitive one matches only its own spelling. Kept per word so that a
+  // table mixing both (a script that switches its case flag between word lists) keeps each word's rule.
+  bool CaseSensitive = false;
 };
 
+// invariants (see Check): siblings ascend strictly by character; a child's index is larger than its
+// parent's; a node's States is exactly the union of the states of the entries at and below it; every
+// node lies on the path of a stored word; firstIndex_ names exactly the root nodes; an insensitive
+// entry's path holds no upper-case letter; set id 0 is the empty, plain group.
 class TKeywords : public TSM_Base {
  public:
-  // Called with each entry's value when the table is cleared or destroyed.
+  // Called with each entry's value when the table is cleared. The values belong to the table's user,
+  // so the destructor does not call it: by then a handler bound to a derived table would reach a
+  // half-destroyed object. A user whose values need freeing calls Clear() before letting go.
   using TFreeValueEvent = std::function<void(std::intptr_t value)>;
 
   // One character of the stored words. Nodes live in the table and are addressed by index; -1 is none.
@@ -41,24 +52,41 @@ class TKeywords : public TSM_Base {
   TKeywords();
   ~TKeywords() override;
 
-  // Stores word with its meaning. The case flag of the table becomes caseSensitive; an insensitive
-  // table stores the word in lower case (ASCII). An empty word is ignored. Raises EKeywords 4202
-  // "Duplicate keyword - '%s'" when the word already has an entry whose states intersect states.
+  // Stores word with its meaning. The case flag of the table becomes caseSensitive, and the word keeps
+  // that rule for itself (see TKeywordEntry::CaseSensitive); an insensitive word is stored in lower
+  // case (ASCII). An empty word is ignored. Raises EKeywords 4202 "Duplicate keyword - '%s'" (the word
+  // as stored) when the stored spelling already has an entry whose states intersect states; the table
+  // is then unchanged. A sensitive "SELECT" and an insensitive "select" are different spellings and
+  // may share states: at equal length the exact sensitive spelling wins the lookup.
   virtual void Add(std::string_view word, bool caseSensitive, std::intptr_t value, const TStateSet& states,
                    const TSM_CharGroup& terminator);
 
   // The lookup at the stream's position (forward, as the scanner uses it) or ending at it (backward,
-  // over words stored reversed). On a match the stream stands after the longest valid word (forward),
-  // length is the word's length and start the position the lookup began at; otherwise the stream
-  // stands one character further on, length is 1, and the result is null.
+  // over words stored reversed). start is the position the lookup began at.
+  //
+  // A word matches when its entry's states intersect the active states and its terminator group is
+  // empty or holds the character that follows the word (code 0 at the end of the text, so an empty
+  // terminator accepts the end); the longest matching word wins, and for one word the first entry
+  // added that matches. Forward, on a match the stream stands just after the word; backward the walk
+  // reads the characters before the stream's position (the stream stands where the word ends, e.g.
+  // at the caret), the character "following" the word is the one before it (code 0 at the start of
+  // the text, where the walk stops), and on a match the stream stands on the word's first character.
+  // Either way length is the word's length. With no match the stream goes back to start and then
+  // one character on in the walk's direction (not past either end), length is 1, the result is null.
+  //
+  // Each word matches by its own case rule; caseSensitive does not change that. It is kept for callers
+  // written against a table-wide flag: letting it decide would let a later Add with another case
+  // flag change how the words already added match.
   [[nodiscard]] virtual const TKeywordEntry* Match(TCustomEdStream& stream, bool caseSensitive, int& length,
                                                    int& start, bool forward = true);
 
-  // The node where the whole word ends, when that node has entries; else null.
+  // The node where the whole word ends, when that node has an entry whose case rule accepts this
+  // spelling (any case for an insensitive word, the exact spelling for a sensitive one); else null.
   [[nodiscard]] const TNode* Find(std::string_view word) const;
 
-  // Frees every node and entry (calling OnFreeValue for each value), empties the group manager (which
-  // then holds only the empty group again) and clears the case flag.
+  // Frees every node and entry (calling OnFreeValue for each value, after the table is already empty,
+  // so a handler that raises leaves a clean table), empties the group manager (which then holds only
+  // the empty group again) and clears the case flag. The active states stay.
   virtual void Clear();
 
   [[nodiscard]] bool CaseSensitive() const noexcept { return caseSensitive_; }
@@ -73,19 +101,27 @@ class TKeywords : public TSM_Base {
 
   [[nodiscard]] std::string ClassName() const override { return "TKeywords"; }
 
-  // Walks the tree's invariants (sibling order, state unions, the first-character index); raises
-  // std::logic_error naming the first one broken.
-  void Check() const;
+  // Walks the tree's invariants (listed above the class); raises std::logic_error naming the first
+  // one broken.
+  virtual void Check() const;
 
  protected:
   [[nodiscard]] std::unique_ptr<TSM_Base> NewInstance() const override;
+  void SetCaseSensitive(bool caseSensitive) noexcept { caseSensitive_ = caseSensitive; }
 
  private:
+  // The child of parent (or the root node, for parent -1) holding c, or -1.
+  [[nodiscard]] int ChildOf(int parent, std::uint8_t c) const noexcept;
+  // The first entry of node valid in the active states whose terminator accepts next; insensitiveOnly
+  // when the node was reached by folding the text's case.
+  [[nodiscard]] const TKeywordEntry* FirstValid(const TNode& node, std::uint8_t next, bool insensitiveOnly) const;
+  [[nodiscard]] const TKeywordEntry* MatchBackward(TCustomEdStream& stream, int& length, int start);
+
   bool caseSensitive_ = false;
   TSM_CharGroupManager groups_;
   std::vector<TNode> nodes_;
-  std::array<int, 256> firstIndex_;  // the root node of each first character, or -1
-  int firstRoot_ = -1;               // the first node of the root list
+  std::array<int, 256> firstIndex_{};  // the root node of each first character, or -1
+  int firstRoot_ = -1;                 // the first node of the root list
   TStateSet activeStates_;
 };
 
@@ -94,6 +130,7 @@ struct TEndStyleObject {
   TSM_CharGroup Terminator;
   TStateSet States;
   std::int32_t Value = 0;
+  bool CaseSensitive = false;  // the word's own case rule
 };
 
 class TSyntaxKeywords : public TKeywords {
@@ -103,16 +140,25 @@ class TSyntaxKeywords : public TKeywords {
     std::unique_ptr<TEndStyleObject> Style;
   };
 
-  // Appends (word, its end-style object) to the ordered list, then stores the word.
+  // Stores the word, then appends (word, its end-style object) to the ordered list, so a word that
+  // raises is not listed. The value must be a token value 0..255 (else EKeywords, nothing stored); an
+  // empty word is ignored and not listed, since in the stream it would read as the end marker.
   void Add(std::string_view word, bool caseSensitive, std::intptr_t value, const TStateSet& states,
            const TSM_CharGroup& terminator) override;
   void Clear() override;
   [[nodiscard]] const std::vector<TWord>& Words() const noexcept { return words_; }
 
   // int32 case flag, int32 word count, per word (length byte, characters, terminator group, 32-byte
-  // states, int32 value), then an empty word.
+  // states, int32 value), then an empty word. The stream has one case flag for the table; a word whose
+  // own rule differs from it (a table that mixes them) carries 0x100 in its value. Saving raises
+  // EWriteError, before writing anything, for a word longer than the 255 characters a length byte
+  // can say. Loading clears the table, re-adds every record (duplicates raise), bounds every count
+  // by what the stream can hold, rejects values outside 0..255 and a count that disagrees with the
+  // records; any failure (EReadError for a short stream) leaves the table cleared.
   void SaveToStream(TStream& stream) const override;
   void LoadFromStream(TStream& stream) override;
+  // The tree's invariants, and the ordered list agreeing with the tree entry for entry.
+  void Check() const override;
   [[nodiscard]] std::string ClassName() const override { return "TSyntaxKeywords"; }
 
  protected:

@@ -11,6 +11,7 @@ namespace quintor {
 
 namespace {
 constexpr int kCustomLanguageName = 4128;
+constexpr TShortCut kDefaultTemplateHotKey = scCtrl | 'J';
 }
 
 TSM_Settings::TSM_Settings() { Reset(); }
@@ -38,6 +39,9 @@ void TSM_Settings::Reset() {
   GutterFont = TGutterFont{};
   Tabs = TTabStops{};
   Keys.Assign(&DefaultKeyController());
+  AutoReplace.Clear();
+  CodeTemplates.Clear();
+  CodeTemplates.SetHotKey(kDefaultTemplateHotKey);
   effects_.fill(TEffect{});
   effects_[0].Defined = 1;
   styleMap_.fill(0);

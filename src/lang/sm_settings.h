@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "lang/auto_replace.h"
+#include "lang/code_templates.h"
 #include "lang/key_controller.h"
 #include "lang/keywords.h"
 #include "lang/sm_base.h"
@@ -101,6 +103,8 @@ class TSM_Settings : public TSM_Base {
   TTabStops Tabs;
   // The key map; a copy of the default one after Reset.
   TKeyboardActionContoller Keys;
+  TAutoReplace AutoReplace;
+  TCodeTemplates CodeTemplates;
 
   [[nodiscard]] const TEffect& GetEffect(int index) const { return effects_.at(static_cast<std::size_t>(index)); }
   void SetEffect(int index, const TEffect& effect);

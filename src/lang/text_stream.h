@@ -13,22 +13,11 @@ namespace quintor {
 
 class TTextEdStream final : public TCustomEdStream {
  public:
-  // Reads a caller's buffer in place; it must outlive the stream.
-  explicit TTextEdStream(std::string_view text) noexcept : text_(text) {}
+  // Reads a caller's buffer in place; it must outlive the stream. The whole text is one window, so
+  // every step inside it is served without a virtual call.
+  explicit TTextEdStream(std::string_view text) noexcept;
 
-  [[nodiscard]] char PeekChar() const noexcept override {
-    return position_ >= 0 && static_cast<std::size_t>(position_) < text_.size() ? text_[static_cast<std::size_t>(position_)] : '\0';
-  }
-  [[nodiscard]] int CharPosition() const noexcept override { return position_; }
-  void SetCharPosition(int position) noexcept override { position_ = position; }
-  [[nodiscard]] bool AtEnd() const noexcept override { return position_ >= Length(); }
-  void Advance() noexcept override {
-    if (position_ < Length()) ++position_;
-  }
-  void Retreat() noexcept override {
-    if (position_ > 0) --position_;
-  }
-  [[nodiscard]] int Length() const noexcept { return static_cast<int>(text_.size()); }
+  [[nodiscard]] int Length() const noexcept { return length_; }
   [[nodiscard]] std::string_view Text() const noexcept { return text_; }
 
   std::int64_t Read(void* buffer, std::int64_t count) override;
@@ -37,9 +26,21 @@ class TTextEdStream final : public TCustomEdStream {
   std::int64_t Seek(std::int64_t offset, int origin) override;
   void SetSize(std::int64_t newSize) override;
 
+ protected:
+  // Reached only outside the text (or at its last character, for Advance).
+  [[nodiscard]] char PeekCharSlow() const noexcept override { return '\0'; }
+  void SetCharPositionSlow(int position) noexcept override { MovePosition(position); }
+  [[nodiscard]] bool AtEndSlow() const noexcept override { return CharPosition() >= length_; }
+  void AdvanceSlow() noexcept override {
+    if (CharPosition() < length_) MovePosition(CharPosition() + 1);
+  }
+  void RetreatSlow() noexcept override {
+    if (CharPosition() > 0) MovePosition(CharPosition() - 1);
+  }
+
  private:
   std::string_view text_;
-  int position_ = 0;
+  int length_;  // the text's length, capped at the largest int: positions are ints
 };
 
 }  // namespace quintor

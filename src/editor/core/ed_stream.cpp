@@ -33,15 +33,29 @@ void TEdStream::ReadLength() noexcept {
 
 int TEdStream::ClampToText(int position) const noexcept { return std::clamp(position, 0, length_); }
 
+int TEdStream::Column() const noexcept {
+  return segment_ != nullptr ? ClampToText(CharPosition()) - segmentStart_ : 0;
+}
+
+void TEdStream::SetCursor(TLineNode* segment, int segmentStart) noexcept {
+  segment_ = segment;
+  segmentStart_ = segmentStart;
+  if (segment == nullptr || segmentStart < 0) {
+    ClearWindow();
+    return;
+  }
+  // Only characters inside the text may be served from the window.
+  SetWindow(segment->Text(), segmentStart, std::min(segment->Length(), length_ - segmentStart));
+}
+
 void TEdStream::AttachSegment(TLineNode* segment, int column, int segmentStart) noexcept {
   ReadLength();
-  segment_ = segment;
-  column_ = 0;
-  position_ = segmentStart;
+  SetCursor(segment, segmentStart);
+  MovePosition(segmentStart);
   // Walking from the segment's start settles a column at or past the segment's end on the following
   // segment, where Advance and PeekChar expect it.
   if (column != 0) SetCharPosition(segmentStart + column);
-  position_ = segmentStart + column;
+  MovePosition(segmentStart + column);
 }
 
 void TEdStream::AttachAt(int offset) noexcept {
@@ -53,106 +67,101 @@ void TEdStream::AttachAt(int offset) noexcept {
   AttachSegment(loc.Segment, offset - loc.Start, loc.Start);
 }
 
-char TEdStream::PeekChar() const noexcept {
-  if (segment_ == nullptr || position_ < 0 || position_ >= length_ || column_ >= segment_->Length()) return 0;
-  return segment_->CharAt(column_);
+char TEdStream::PeekCharSlow() const noexcept {
+  const int position = CharPosition();
+  if (segment_ == nullptr || position < 0 || position >= length_) return 0;
+  const int column = position - segmentStart_;
+  if (column < 0 || column >= segment_->Length()) return 0;
+  return segment_->CharAt(column);
 }
 
-void TEdStream::WalkBack(int distance) noexcept {
-  while (distance > 0) {
-    if (distance <= column_) {
-      column_ -= distance;
-      return;
+void TEdStream::WalkCursor(int from, int to) noexcept {
+  TLineNode* segment = segment_;
+  int start = segmentStart_;
+  int column = from - start;
+  if (to < from) {
+    for (int distance = from - to; distance > 0;) {
+      if (distance <= column) break;
+      if (segment->Prev == nullptr) break;  // the first character: the walk stops there
+      distance -= column + 1;
+      segment = segment->Prev;
+      start -= segment->Length();
+      column = segment->Length() - 1;
     }
-    if (segment_->Prev == nullptr) {
-      column_ = 0;
-      return;
+  } else {
+    for (int distance = to - from; distance > 0;) {
+      const int length = segment->Length();
+      if (distance < length - column) break;
+      if (segment->Next == nullptr) break;  // after the last character: the walk stops there
+      distance -= length - column;
+      column = 0;
+      start += length;
+      segment = segment->Next;
     }
-    distance -= column_ + 1;
-    segment_ = segment_->Prev;
-    column_ = segment_->Length() - 1;
   }
+  SetCursor(segment, start);
 }
 
-void TEdStream::WalkForward(int distance) noexcept {
-  while (distance > 0) {
-    const int length = segment_->Length();
-    if (distance < length - column_) {
-      column_ += distance;
-      return;
-    }
-    if (segment_->Next == nullptr) {
-      column_ = length;
-      return;
-    }
-    distance -= length - column_;
-    column_ = 0;
-    segment_ = segment_->Next;
-  }
-}
-
-void TEdStream::SetCharPosition(int position) noexcept {
+void TEdStream::SetCharPositionSlow(int position) noexcept {
   if (segment_ == nullptr) return;
-  const int from = ClampToText(position_);
-  const int to = ClampToText(position);
-  if (to < from) WalkBack(from - to);
-  else WalkForward(to - from);
-  position_ = position;
+  WalkCursor(ClampToText(CharPosition()), ClampToText(position));
+  MovePosition(position);
 }
 
-void TEdStream::Advance() noexcept {
+void TEdStream::AdvanceSlow() noexcept {
   if (segment_ == nullptr) return;
-  if (position_ < 0) {  // the cursor waits on the first character until Position reaches it
-    ++position_;
+  const int position = CharPosition();
+  if (position < 0) {  // the cursor waits on the first character until Position reaches it
+    MovePosition(position + 1);
     return;
   }
   const int length = segment_->Length();
-  if (column_ < length - 1) {
-    ++column_;
-    ++position_;
+  const int column = Column();
+  if (column < length - 1) {
+    MovePosition(position + 1);
   } else if (segment_->Next != nullptr) {
-    segment_ = segment_->Next;
-    column_ = 0;
-    ++position_;
-  } else {
-    if (column_ == length - 1) ++position_;
-    column_ = length;
+    SetCursor(segment_->Next, segmentStart_ + length);
+    MovePosition(position + 1);
+  } else if (column == length - 1) {
+    MovePosition(position + 1);  // the cursor rests after the last character
   }
 }
 
-void TEdStream::Retreat() noexcept {
-  if (segment_ == nullptr || position_ <= 0) return;
-  if (position_ > length_) {  // the cursor waits after the last character until Position is back
-    --position_;
+void TEdStream::RetreatSlow() noexcept {
+  const int position = CharPosition();
+  if (segment_ == nullptr || position <= 0) return;
+  if (position > length_) {  // the cursor waits after the last character until Position is back
+    MovePosition(position - 1);
     return;
   }
-  if (column_ == 0) {
+  if (Column() == 0) {
     if (segment_->Prev == nullptr) return;
-    segment_ = segment_->Prev;
-    column_ = segment_->Length();
+    SetCursor(segment_->Prev, segmentStart_ - segment_->Prev->Length());
   }
-  --column_;
-  --position_;
+  MovePosition(position - 1);
 }
 
 std::int64_t TEdStream::Read(void* buffer, std::int64_t count) {
-  if (segment_ == nullptr || count <= 0 || position_ < 0) return 0;
+  if (segment_ == nullptr || count <= 0 || CharPosition() < 0) return 0;
   char* out = static_cast<char*>(buffer);
   std::int64_t copied = 0;
-  while (copied < count && position_ < length_) {
+  int position = CharPosition();
+  int column = Column();
+  while (copied < count && position < length_) {
     const int length = segment_->Length();
     const std::int64_t take =
-        std::min<std::int64_t>({length - column_, count - copied, std::int64_t{length_} - position_});
+        std::min<std::int64_t>({length - column, count - copied, std::int64_t{length_} - position});
     if (take <= 0) break;  // a stale Length longer than the segments: nothing more to read
-    std::memcpy(out + copied, segment_->Text() + column_, static_cast<std::size_t>(take));
+    std::memcpy(out + copied, segment_->Text() + column, static_cast<std::size_t>(take));
     copied += take;
-    column_ += static_cast<int>(take);
-    position_ += static_cast<int>(take);
-    if (column_ == length && segment_->Next != nullptr) {
-      segment_ = segment_->Next;
-      column_ = 0;
+    column += static_cast<int>(take);
+    position += static_cast<int>(take);
+    if (column == length && segment_->Next != nullptr) {
+      SetCursor(segment_->Next, segmentStart_ + length);
+      column = 0;
     }
   }
+  MovePosition(position);
   return copied;
 }
 
@@ -166,14 +175,14 @@ std::int64_t TEdStream::Seek(std::int64_t offset, int origin) {
   switch (origin) {
     case soFromBeginning: SetCharPosition(ToCharOffset(offset)); break;
     case soFromCurrent:
-      if (offset != 0) SetCharPosition(ToCharOffset(position_ + offset));
+      if (offset != 0) SetCharPosition(ToCharOffset(CharPosition() + offset));
       break;
     case soFromEnd:
       if (memo_ != nullptr) SetCharPosition(ToCharOffset(length_ - offset));
       break;
     default: break;
   }
-  return position_;
+  return CharPosition();
 }
 
 // ---- TFastMemoryStream

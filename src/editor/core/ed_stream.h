@@ -23,6 +23,10 @@ class TLineNode;
 // clamp(Position, 0, Length), and Column < Segment->Length() unless the cursor is after the last character.
 // Keeping the cursor on the clamped offset makes every later walk start from where the cursor really is,
 // so a stream that was sent past an end finds its way back to the right character.
+//
+// The cursor is kept as the segment and the offset of its first character; the column follows from the
+// position. The segment's characters (those inside the text) are the base stream's window, so steps
+// within a segment cost no virtual call; crossing into another segment goes through the slow paths below.
 class TEdStream final : public TCustomEdStream {
  public:
   // memo may be null: the stream then has no text and is at its end.
@@ -33,15 +37,6 @@ class TEdStream final : public TCustomEdStream {
   void AttachSegment(TLineNode* segment, int column, int segmentStart) noexcept;
   // Attaches at a character offset, finding its segment through the control's store.
   void AttachAt(int offset) noexcept;
-
-  [[nodiscard]] char PeekChar() const noexcept override;
-  [[nodiscard]] int CharPosition() const noexcept override { return position_; }
-  // Walks the cursor to position (without a Segment nothing happens). Costs the distance walked.
-  void SetCharPosition(int position) noexcept override;
-  // At the end once Position reaches Length, so an empty text is at its end at once.
-  [[nodiscard]] bool AtEnd() const noexcept override { return position_ >= length_; }
-  void Advance() noexcept override;
-  void Retreat() noexcept override;
 
   // Copies up to count stored characters from the cursor on and leaves the cursor after them. Gives
   // nothing when the position lies outside the text.
@@ -61,21 +56,32 @@ class TEdStream final : public TCustomEdStream {
   // Text length read when the stream was created or last attached.
   [[nodiscard]] int Length() const noexcept { return length_; }
   [[nodiscard]] TLineNode* Segment() const noexcept { return segment_; }
-  [[nodiscard]] int Column() const noexcept { return column_; }
+  // Index of the cursor within Segment (0 without one).
+  [[nodiscard]] int Column() const noexcept;
+
+ protected:
+  [[nodiscard]] char PeekCharSlow() const noexcept override;
+  // Walks the cursor to position (without a Segment nothing happens). Costs the distance walked.
+  void SetCharPositionSlow(int position) noexcept override;
+  // At the end once Position reaches Length, so an empty text is at its end at once.
+  [[nodiscard]] bool AtEndSlow() const noexcept override { return CharPosition() >= length_; }
+  void AdvanceSlow() noexcept override;
+  void RetreatSlow() noexcept override;
 
  private:
   void ReadLength() noexcept;
   // Offset the cursor addresses for a given Position.
   [[nodiscard]] int ClampToText(int position) const noexcept;
-  void WalkBack(int distance) noexcept;
-  void WalkForward(int distance) noexcept;
+  // Puts the cursor on segment (first character at offset segmentStart) and lays the window over it.
+  void SetCursor(TLineNode* segment, int segmentStart) noexcept;
+  // Walks the cursor from offset `from` (where it stands) to offset `to`.
+  void WalkCursor(int from, int to) noexcept;
 
   TCustomCodeMemo* memo_;
   int last_ = 0;
   int length_ = 0;
   TLineNode* segment_ = nullptr;  // not owned; valid only until the next edit of the text
-  int position_ = 0;
-  int column_ = 0;
+  int segmentStart_ = 0;          // offset of segment_'s first character
 };
 
 // A read-only memory stream laid over a caller's NUL-terminated buffer, which must outlive the stream.

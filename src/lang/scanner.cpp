@@ -1,0 +1,269 @@
+#include "lang/scanner.h"
+
+#include "lang/recognizers.h"
+
+namespace quintor {
+
+TScanner::TScanner(TLanguageTables& tables) : tables_(tables) { ResetToToken(0); }
+
+void TScanner::ResetToToken(int value) {
+  RefreshGroups();
+  const TStateSet context =
+      value >= 0 && value <= 255 ? tables_.ContextSets[static_cast<std::size_t>(value)] : TStateSet{};
+  inside_ = false;
+  containerEnd_ = 0;
+  stack_.Clear();
+  SetCurrent(context.Empty() ? tables_.StartStates : context);
+  saved_ = current_;
+}
+
+void TScanner::SetCurrent(const TStateSet& states) {
+  current_ = states;
+  selected_ = tables_.SelectTokenTable(current_);
+  tables_.Keywords->SetActiveStates(current_);
+  if (tables_.KeywordTableKeywords != nullptr) tables_.KeywordTableKeywords->SetActiveStates(current_);
+}
+
+void TScanner::RefreshGroups() {
+  const TSM_CharGroupManager& groups = tables_.Keywords->Groups();
+  if (groupsGeneration_ == tables_.Generation() && groupsSource_ == &groups &&
+      groupBits_.size() == static_cast<std::size_t>(groups.Count())) {
+    return;
+  }
+  groupBits_.resize(static_cast<std::size_t>(groups.Count()));
+  for (int id = 0; id < groups.Count(); ++id) {
+    const TSM_CharGroup& group = groups.Get(id);
+    auto& bits = groupBits_[static_cast<std::size_t>(id)];
+    bits = group.Members();
+    if (group.Negated()) {
+      for (auto& word : bits) word = ~word;
+    }
+  }
+  groupsGeneration_ = tables_.Generation();
+  groupsSource_ = &groups;
+  // The per-state tables may have changed with the groups.
+  selected_ = tables_.SelectTokenTable(current_);
+}
+
+std::uint8_t TScanner::GetToken(TCustomEdStream& stream, int& length) {
+  length = 0;
+  if (stream.AtEnd()) return 0;
+  RefreshGroups();
+  TToken token{stream, stream.CharPosition(), length, 0};
+  const auto first = static_cast<std::uint8_t>(stream.PeekChar());
+
+  // Keywords first: the language's own, then (when they find nothing) the settings' keyword tables.
+  int matchStart = 0;
+  TSyntaxKeywords& keywords = *tables_.Keywords;
+  keywords.SetActiveStates(current_);
+  const TKeywordEntry* entry = keywords.Match(stream, keywords.CaseSensitive(), length, matchStart, true);
+  bool fromKeywordTable = false;
+  if (entry == nullptr && tables_.KeywordTableKeywords != nullptr) {
+    stream.SetCharPosition(token.start);
+    TKeywords& tableKeywords = *tables_.KeywordTableKeywords;
+    tableKeywords.SetActiveStates(current_);
+    entry = tableKeywords.Match(stream, tables_.CaseSensitive, length, matchStart, true);
+    fromKeywordTable = entry != nullptr;
+  }
+  if (entry != nullptr) token.value = static_cast<std::uint8_t>(entry->Value);
+
+  // A handler extends what was recognised (plain text included, under value 0).
+  bool extended = false;
+  if (const THandlerRecord* handler = tables_.Handlers[token.value].get()) {
+    extended = RunHandler(*handler, token);
+    if (!extended) {
+      Fail(token);
+      entry = nullptr;
+      fromKeywordTable = false;
+    }
+  }
+
+  // The token table, when no keyword stands here. A handler that extended plain text has made the
+  // token already: a token record would start again from its first character and lose it.
+  if (entry == nullptr && !extended) {
+    const TTokenTable* table = tables_.TokenTable(selected_);
+    const TTokenRecord* record = table != nullptr ? table->Get(first) : nullptr;
+    if (record != nullptr && record->ValidStates.Intersects(current_)) RunTokenRecord(*record, token);
+  }
+
+  PostProcess(token, fromKeywordTable);
+  length = stream.CharPosition() - token.start;
+  return token.value;
+}
+
+bool TScanner::RunHandler(const THandlerRecord& handler, TToken& token) {
+  TCustomEdStream& stream = token.stream;
+  const bool hasEnd = handler.End.Present();
+  bool check = handler.Body.Repeat && hasEnd;
+  std::uint8_t value = token.value;
+  for (;;) {
+    if (check) {
+      std::uint8_t endValue = token.value;
+      if (EndMatches(handler.End, token, endValue)) {
+        token.value = value;
+        return true;
+      }
+    }
+    check = hasEnd;
+    // A standard token as the body takes the rest of the token in one go.
+    if (handler.Body.BuiltIn && !handler.Body.Custom && IsStandardTokenNumber(handler.Body.Id)) {
+      if (!RunRecognizer(handler.Body.Id, stream, token.length, token.start)) return false;
+      token.value = value;
+      return true;
+    }
+    if (!BodyElement(handler.Body, token)) return false;
+    value = token.value;  // a custom routine may have changed it
+    // Every pass round the loop took a character, or stops here at the end of the text.
+    if (!hasEnd || stream.AtEnd()) return true;
+  }
+}
+
+void TScanner::RunTokenRecord(const TTokenRecord& record, TToken& token) {
+  TCustomEdStream& stream = token.stream;
+  if (record.StartBuiltIn) {
+    // The standard token takes the whole token, from its first character.
+    stream.SetCharPosition(token.start);
+    token.length = 0;
+    if (IsStandardTokenNumber(record.StartRecognizer) &&
+        RunRecognizer(record.StartRecognizer, stream, token.length, token.start) &&
+        stream.CharPosition() > token.start) {
+      token.value = record.Value;
+    } else {
+      Fail(token);
+    }
+    return;
+  }
+  // The first character was taken by the failed keyword lookup.
+  bool check = record.Body.Repeat;
+  for (;;) {
+    if (check) {
+      std::uint8_t endValue = token.value;
+      if (EndMatches(record.End, token, endValue)) {
+        token.value = record.Value;
+        return;
+      }
+    }
+    check = true;
+    if (!BodyElement(record.Body, token)) {
+      Fail(token);
+      return;
+    }
+    if (record.Body.BuiltIn && record.Body.Custom) return;  // the routine made the token, value included
+    if (stream.AtEnd()) {
+      token.value = record.Value;
+      return;
+    }
+  }
+}
+
+bool TScanner::BodyElement(const TPartMatcher& body, TToken& token) {
+  TCustomEdStream& stream = token.stream;
+  if (!body.BuiltIn) {
+    if (stream.AtEnd()) return InGroup(body.SetId, '\0');
+    if (!InGroup(body.SetId, stream.PeekChar())) return false;
+    stream.Advance();
+    ++token.length;
+    return true;
+  }
+  const int from = stream.CharPosition();
+  const int length = token.length;
+  const std::uint8_t value = token.value;
+  const bool matched = body.Custom ? CallCustom(body.Id, token, token.value)
+                                   : RunRecognizerIndex(body.Id, stream, token.length, token.start);
+  if (!matched) return false;
+  // A match that took nothing would let the loop go round for ever; at the end of the text the loop
+  // stops anyway, so there it stands.
+  if (from < 0) {
+    token.length = length;
+    token.value = value;
+    return false;
+  }
+  return true;
+}
+
+bool TScanner::EndMatches(const TEndMatcher& end, TToken& token, std::uint8_t& value) {
+  TCustomEdStream& stream = token.stream;
+  if (end.BuiltIn) {
+    if (end.Custom) return CallCustom(end.Id, token, value);
+    return RunRecognizerIndex(end.Id, stream, token.length, token.start);
+  }
+  if (end.Count > TEndMatcher::kMaxCount) return false;
+  const int from = stream.CharPosition();
+  for (int i = 0; i < end.Count; ++i) {
+    if (!InGroupAt(end.SetIds[static_cast<std::size_t>(i)], stream)) {
+      stream.SetCharPosition(from);
+      return false;
+    }
+    stream.Advance();  // does not move at the end of the text
+  }
+  if (end.Include) token.length += stream.CharPosition() - from;
+  else stream.SetCharPosition(from);
+  return true;
+}
+
+bool TScanner::CallCustom(int parseId, TToken& token, std::uint8_t& value) {
+  if (designMode_ || !OnCustomParse) return false;
+  TCustomEdStream& stream = token.stream;
+  const int from = stream.CharPosition();
+  const int length = token.length;
+  int customValue = value;
+  int customLength = length;
+  const bool matched = OnCustomParse(parseId, stream, customLength, customValue);
+  // The routine's word is taken for what it did to the stream: a routine that said no, or moved back,
+  // leaves everything as it was, and the length counts the characters it passed over.
+  if (!matched || stream.CharPosition() < from) {
+    stream.SetCharPosition(from);
+    return false;
+  }
+  token.length = length + (stream.CharPosition() - from);
+  value = static_cast<std::uint8_t>(customValue);
+  return true;
+}
+
+void TScanner::Fail(TToken& token) {
+  token.stream.SetCharPosition(token.start);
+  token.stream.Advance();
+  token.length = 1;
+  token.value = 0;
+}
+
+void TScanner::PostProcess(TToken& token, bool fromKeywordTable) {
+  TCustomEdStream& stream = token.stream;
+  if (!inside_) saved_ = current_;
+  const TStateRecord* record = tables_.StateRecords[token.value].get();
+  const bool rejected = (record != nullptr && !fromKeywordTable && !current_.Intersects(record->Valid)) ||
+                        stream.CharPosition() <= token.start;
+  if (rejected) {
+    // One plain character, which changes no state and opens no container.
+    Fail(token);
+    record = nullptr;
+  } else if (record != nullptr) {
+    ApplyStateChange(*record);
+  }
+
+  const int position = stream.CharPosition();
+  const bool container = record != nullptr && record->Container;
+  if (inside_) {
+    if (position >= containerEnd_ || stream.AtEnd()) SetCurrent(saved_);
+  } else if (container) {
+    containerEnd_ = position;
+  }
+  inside_ = inside_ ? position < containerEnd_ : container;
+}
+
+void TScanner::ApplyStateChange(const TStateRecord& record) {
+  if ((record.StackFlags & kPopBefore) != 0) PopStates();
+  else if ((record.StackFlags & kPushBefore) != 0) stack_.Push(current_);
+  if (!record.NoChange) SetCurrent((current_ | record.Add) - record.Remove);
+  if ((record.StackFlags & kPopAfter) != 0) PopStates();
+  else if ((record.StackFlags & kPushAfter) != 0) stack_.Push(current_);
+}
+
+void TScanner::PopStates() {
+  TStateSet states;
+  // A pop without its push (a script error) falls back to the start of the text.
+  if (!stack_.Pop(states)) states = tables_.StartStates;
+  SetCurrent(states);
+}
+
+}  // namespace quintor

@@ -1,0 +1,112 @@
+// The scanner: the run-time half of a language. Given a character stream at the start of a token it
+// recognises one token with the compiled tables, leaves the stream after it and returns the token's
+// value, keeping the current state set (and the state stack and container bookkeeping) up to date for
+// the next token.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "lang/char_stream.h"
+#include "lang/parser_tables.h"
+#include "lang/state_set.h"
+
+namespace quintor {
+
+// The scanner keeps its run-time state apart from the tables: the tables are the compiled language
+// (filled by the compiler, written to and read from streams, copied between parsers), this is one walk
+// through a text. It holds nothing that points into the tables (the selected table is a state number,
+// the group bits are copies checked against the tables' generation on every token), so the tables may be
+// cleared and refilled between scans; ResetToToken starts the next scan afresh.
+//
+// The editor control a token is scanned for is not known here: the parser that hosts the scanner
+// attaches the control to its settings and then calls GetToken.
+class TScanner {
+ public:
+  // A custom recogniser for `match (id)` in a script: it examines the stream at its position and, when
+  // it recognises something, advances the stream, adds the characters it took to length, may set value
+  // (its low byte becomes the token value) and returns true. Exceptions pass through GetToken.
+  using TCustomParseEvent = std::function<bool(int parseId, TCustomEdStream& stream, int& length, int& value)>;
+
+  explicit TScanner(TLanguageTables& tables);
+  TScanner(const TScanner&) = delete;
+  TScanner& operator=(const TScanner&) = delete;
+
+  // Recognises the token at the stream's position: the stream is left after it, length is set to its
+  // number of characters (at least 1) and its value is returned. At the end of the text nothing moves,
+  // length is 0 and the value 0. Raises nothing for any text or any table content.
+  [[nodiscard]] std::uint8_t GetToken(TCustomEdStream& stream, int& length);
+
+  // Starts a scan at a restart point after a token of value: the current states become that value's
+  // context set (the start states when it is empty or value is outside 0..255), the stack and the
+  // container bookkeeping are emptied.
+  void ResetToToken(int value);
+
+  [[nodiscard]] const TStateSet& CurrentStates() const noexcept { return current_; }
+  // A container token has been met and the scan has not yet passed its end.
+  [[nodiscard]] bool InsideContainer() const noexcept { return inside_; }
+  [[nodiscard]] int ContainerEnd() const noexcept { return containerEnd_; }
+  // The state whose token table is in force, or -1 for the default table.
+  [[nodiscard]] int SelectedTable() const noexcept { return selected_; }
+  [[nodiscard]] const TRTStack& Stack() const noexcept { return stack_; }
+
+  // In design mode the custom-parse routine is not called (its matchers never match).
+  [[nodiscard]] bool DesignMode() const noexcept { return designMode_; }
+  void SetDesignMode(bool on) noexcept { designMode_ = on; }
+
+  TCustomParseEvent OnCustomParse;
+
+ private:
+  // The token being scanned. length always counts the characters from start to the stream's position
+  // as the matchers go; GetToken settles it from the position at the end.
+  struct TToken {
+    TCustomEdStream& stream;
+    int start;
+    int& length;
+    std::uint8_t value;
+  };
+
+  bool RunHandler(const THandlerRecord& handler, TToken& token);
+  void RunTokenRecord(const TTokenRecord& record, TToken& token);
+  // One body element; a match that takes no character away from the end of the text is no match.
+  bool BodyElement(const TPartMatcher& body, TToken& token);
+  bool EndMatches(const TEndMatcher& end, TToken& token, std::uint8_t& value);
+  bool CallCustom(int parseId, TToken& token, std::uint8_t& value);
+  // The token fails: one plain character.
+  static void Fail(TToken& token);
+  void PostProcess(TToken& token, bool fromKeywordTable);
+  void ApplyStateChange(const TStateRecord& record);
+  void PopStates();
+  // Makes states current: selects the token table and tells both keyword tables.
+  void SetCurrent(const TStateSet& states);
+  // Rebuilds the group bits when the tables' groups are not the ones they were made from.
+  void RefreshGroups();
+  // Whether the group with id holds c; an unknown id holds nothing.
+  [[nodiscard]] bool InGroup(std::uint16_t id, char c) const noexcept {
+    const auto u = static_cast<unsigned char>(c);
+    return id < groupBits_.size() && ((groupBits_[id][u >> 6] >> (u & 63)) & 1u) != 0;
+  }
+  // At the end of the text a group sees code 0 and takes nothing.
+  [[nodiscard]] bool InGroupAt(std::uint16_t id, const TCustomEdStream& stream) const noexcept {
+    return InGroup(id, stream.AtEnd() ? '\0' : stream.PeekChar());
+  }
+
+  TLanguageTables& tables_;
+  TStateSet current_;
+  // The states before the container that is being scanned.
+  TStateSet saved_;
+  TRTStack stack_;
+  int selected_ = -1;
+  bool inside_ = false;
+  int containerEnd_ = 0;
+  bool designMode_ = false;
+
+  // The member bits of every group of the tables, negation applied, by set id.
+  std::vector<std::array<std::uint64_t, 4>> groupBits_;
+  std::uint64_t groupsGeneration_ = 0;
+  const TSM_CharGroupManager* groupsSource_ = nullptr;
+};
+
+}  // namespace quintor
