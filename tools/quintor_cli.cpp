@@ -1,17 +1,28 @@
 // quintor-cli: the editing engine from the command line. `stats FILE` loads a file into a text store
-// exactly as the editor loads text and reports what the store made of it.
+// exactly as the editor loads text and reports what the store made of it; `check SCRIPT` compiles a
+// language script; `tokens SCRIPT FILE` shows the token values a language gives a file's text.
 #include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <exception>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <sys/stat.h>
+#include <vector>
 
+#include "editor/core/line_node.h"
 #include "editor/core/store_view.h"
 #include "editor/core/text_store.h"
+#include "lang/parser_tables.h"
+#include "lang/scanner.h"
+#include "lang/script_compiler.h"
+#include "lang/sm_settings.h"
+#include "lang/text_stream.h"
+#include "platform/stream.h"
 
 namespace {
 
@@ -25,7 +36,21 @@ constexpr const char* kUsage =
     "                 segments           stored segments (lines longer than 2047 characters are cut)\n"
     "                 logical lines      lines as the file has them\n"
     "                 longest segment    characters of the longest segment, its line end excluded\n"
-    "  --help       show this text\n";
+    "  check SCRIPT compile the language script SCRIPT (#include <...> looks in its folder) and\n"
+    "               print \"ok\" (exit 0), or the compiler's first error as it reports it (exit 1),\n"
+    "               on standard output\n"
+    "  tokens SCRIPT FILE\n"
+    "               compile SCRIPT, load FILE as `stats` does (every line end one CR, lines longer\n"
+    "               than 2047 characters stored as several), scan the whole text from its start\n"
+    "               and print one line per stored line: the tokens of that line, in order, as\n"
+    "               VALUE:LENGTH pairs separated by single spaces (VALUE the token value 0..255,\n"
+    "               LENGTH its characters on that line). A token that runs over a line end is\n"
+    "               split there; the line end itself counts with the line it ends. An empty FILE\n"
+    "               prints nothing.\n"
+    "  --help       show this text\n"
+    "\n"
+    "Errors (bad arguments, unreadable files, a script that does not compile for `tokens`) go to\n"
+    "standard error and exit with 1.\n";
 
 class TLoadView : public quintor::TStoreView {
  public:
@@ -69,19 +94,36 @@ bool ReadFile(const char* path, std::string& out, std::string& error) {
   return true;
 }
 
-int Stats(const char* path) {
-  std::string bytes;
+bool ReadOrComplain(const char* path, std::string& bytes) {
   std::string error;
-  if (!ReadFile(path, bytes, error)) {
-    std::fprintf(stderr, "quintor-cli: cannot read '%s': %s\n", path, error.c_str());
-    return 1;
-  }
+  if (ReadFile(path, bytes, error)) return true;
+  std::fprintf(stderr, "quintor-cli: cannot read '%s': %s\n", path, error.c_str());
+  return false;
+}
 
+// The file's bytes in a text store, as the editor loads them.
+struct TLoadedText {
   quintor::TTextStore store;
   TLoadView view;
-  store.AttachView(&view);
-  const int stored = store.InsertText(view, bytes.data(), static_cast<int>(bytes.size()));
-  store.Check();
+  int stored = 0;
+
+  explicit TLoadedText(const std::string& bytes) {
+    store.AttachView(&view);
+    stored = store.InsertText(view, bytes.data(), static_cast<int>(bytes.size()));
+    store.Check();
+  }
+  ~TLoadedText() { store.DetachView(&view); }
+  TLoadedText(const TLoadedText&) = delete;
+  TLoadedText& operator=(const TLoadedText&) = delete;
+};
+
+int Stats(const char* path) {
+  std::string bytes;
+  if (!ReadOrComplain(path, bytes)) return 1;
+
+  TLoadedText loaded(bytes);
+  const quintor::TTextStore& store = loaded.store;
+  const int stored = loaded.stored;
 
   long logical = 0;
   int longest = 0;
@@ -89,13 +131,94 @@ int Stats(const char* path) {
     if ((s->LineFlags & quintor::lfContinuation) == 0) ++logical;
     longest = std::max(longest, s->Length() - (s->EndsWithCR() ? 1 : 0));
   }
-  store.DetachView(&view);
 
   std::printf("bytes read:        %zu\n", bytes.size());
   std::printf("characters stored: %d\n", stored);
   std::printf("segments:          %d\n", store.LineCount());
   std::printf("logical lines:     %ld\n", logical);
   std::printf("longest segment:   %d\n", longest);
+  return 0;
+}
+
+// A compiled language script.
+struct TCompiledLanguage {
+  quintor::TLanguageTables tables;
+  quintor::TSM_Settings settings;
+};
+
+// Compiles the script at path; `#include <...>` looks in the script's folder. Compiler errors pass
+// through as exceptions.
+void CompileLanguage(const char* path, const std::string& script, TCompiledLanguage& language) {
+  std::string folder = std::filesystem::path(path).parent_path().string();
+  if (folder.empty()) folder = ".";
+  quintor::TReadOnlyMemoryStream stream(script.data(), static_cast<std::int64_t>(script.size()));
+  quintor::CompileScript(language.tables, language.settings, stream, folder);
+}
+
+int Check(const char* scriptPath) {
+  std::string script;
+  if (!ReadOrComplain(scriptPath, script)) return 1;
+  auto language = std::make_unique<TCompiledLanguage>();
+  try {
+    CompileLanguage(scriptPath, script, *language);
+  } catch (const std::exception& e) {
+    std::printf("%s\n", e.what());
+    return 1;
+  }
+  std::puts("ok");
+  return 0;
+}
+
+int Tokens(const char* scriptPath, const char* filePath) {
+  std::string script;
+  std::string bytes;
+  if (!ReadOrComplain(scriptPath, script) || !ReadOrComplain(filePath, bytes)) return 1;
+  auto language = std::make_unique<TCompiledLanguage>();
+  try {
+    CompileLanguage(scriptPath, script, *language);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "quintor-cli: %s: %s\n", scriptPath, e.what());
+    return 1;
+  }
+
+  // The stored text in one piece, and where each stored line ends in it.
+  TLoadedText loaded(bytes);
+  std::string text;
+  text.reserve(static_cast<std::size_t>(loaded.stored));
+  std::vector<int> lineEnds;
+  for (const quintor::TLineNode* s = loaded.store.FirstSegment(); s != nullptr; s = s->Next) {
+    text.append(s->Text(), static_cast<std::size_t>(s->Length()));
+    lineEnds.push_back(static_cast<int>(text.size()));
+  }
+
+  quintor::TScanner scanner(language->tables);
+  // A value outside 0..255 restarts with the start states: the scan begins at the top of the text.
+  scanner.ResetToToken(-1);
+  quintor::TTextEdStream stream(text);
+  std::size_t line = 0;
+  std::string out;
+  while (!stream.AtEnd()) {
+    const int start = stream.CharPosition();
+    int length = 0;
+    const int value = scanner.GetToken(stream, length);
+    if (length < 1 || stream.CharPosition() != start + length || start + length > static_cast<int>(text.size())) {
+      std::fprintf(stderr, "quintor-cli: the scanner did not advance at character %d\n", start);
+      return 1;
+    }
+    // Lay the token over the lines it touches.
+    for (int at = start, end = start + length; at < end;) {
+      while (line < lineEnds.size() && lineEnds[line] <= at) {
+        std::puts(out.c_str());
+        out.clear();
+        ++line;
+      }
+      const int piece = std::min(end, lineEnds[line]) - at;
+      if (!out.empty()) out += ' ';
+      out += std::to_string(value) + ':' + std::to_string(piece);
+      at += piece;
+    }
+  }
+  if (!text.empty()) std::puts(out.c_str());
   return 0;
 }
 
@@ -114,6 +237,30 @@ int main(int argc, char** argv) {
     }
     try {
       return Stats(argv[2]);
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "quintor-cli: %s\n", e.what());
+      return 1;
+    }
+  }
+  if (command == "check") {
+    if (argc != 3) {
+      std::fputs("quintor-cli: check takes one SCRIPT\n", stderr);
+      return 1;
+    }
+    try {
+      return Check(argv[2]);
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "quintor-cli: %s\n", e.what());
+      return 1;
+    }
+  }
+  if (command == "tokens") {
+    if (argc != 4) {
+      std::fputs("quintor-cli: tokens takes a SCRIPT and a FILE\n", stderr);
+      return 1;
+    }
+    try {
+      return Tokens(argv[2], argv[3]);
     } catch (const std::exception& e) {
       std::fprintf(stderr, "quintor-cli: %s\n", e.what());
       return 1;

@@ -159,14 +159,15 @@ class TLanguageTables {
   TLanguageTables& operator=(const TLanguageTables&) = delete;
 
   // Empties every table, returns every set and flag to its default and gives the tables a new, empty
-  // keyword table. The language settings are not held here: their owner resets them alongside.
+  // keyword table. The language settings are not held here: their owner resets them alongside. Nor is
+  // the scanner's run-time state (states, stack, containers): ResetToToken starts that afresh.
   void ClearTables();
 
   // The state whose token table the scanner uses while current is in force, or -1 for the default
   // table: the lowest state of current that has a per-state table (unless NoStateTables is set).
   [[nodiscard]] int SelectTokenTable(const TStateSet& current) const noexcept;
-  // The table SelectTokenTable named: the default table for -1, a per-state table (null when it is
-  // absent) for a state.
+  // The table SelectTokenTable named: a per-state table for 0..255 (null when it is absent), the
+  // default table for anything else (-1).
   [[nodiscard]] const TTokenTable* TokenTable(int selected) const noexcept;
 
   // ---- Helpers for the script compiler and the stream reader.
@@ -174,13 +175,14 @@ class TLanguageTables {
   // The set id of group in the keywords' group manager (an equal group is shared).
   int AddGroup(const TSM_CharGroup& group);
   // The per-state table of state, created when absent (the state then joins StatesWithTables and
-  // NoStateTables is cleared). state must be 0..255.
+  // NoStateTables is cleared). Here and below a state or token value is taken modulo 256: the caller
+  // checks the range and reports it.
   TTokenTable& StateTable(int state);
   // The state record of value, created with the given valid states (and no change) when absent;
-  // *created (if given) tells which. value must be 0..255.
+  // *created (if given) tells which.
   TStateRecord& EnsureStateRecord(int value, const TStateSet& validIfNew, bool* created = nullptr);
-  // Stores the handler of value (0..255), replacing any; false when value already had one and
-  // replace is false.
+  // Stores the handler of value; when value already has one it is replaced only with replace set,
+  // else the result is false.
   bool SetHandler(int value, const THandlerRecord& handler, bool replace = false);
   // What a compile does last: every empty context set becomes the start states, and NoStateTables
   // says whether any per-state table exists.

@@ -12,13 +12,13 @@ using TCharBits = std::array<std::uint64_t, 4>;
 
 // A member set from a list of characters and ranges "a-z": a character followed by "-" and one more
 // character always starts a range, so "--:" is the range from "-" to ":".
-constexpr TCharBits Bits(std::string_view spec) {
+constexpr TCharBits Bits(std::string_view chars) {
   TCharBits bits{};
   auto add = [&bits](unsigned c) { bits[c >> 6] |= std::uint64_t{1} << (c & 63); };
-  for (std::size_t i = 0; i < spec.size(); ++i) {
-    const auto low = static_cast<unsigned char>(spec[i]);
-    if (i + 2 < spec.size() && spec[i + 1] == '-') {
-      for (unsigned c = low; c <= static_cast<unsigned char>(spec[i + 2]); ++c) add(c);
+  for (std::size_t i = 0; i < chars.size(); ++i) {
+    const auto low = static_cast<unsigned char>(chars[i]);
+    if (i + 2 < chars.size() && chars[i + 1] == '-') {
+      for (unsigned c = low; c <= static_cast<unsigned char>(chars[i + 2]); ++c) add(c);
       i += 2;
     } else {
       add(low);

@@ -24,12 +24,8 @@ void TScanner::SetCurrent(const TStateSet& states) {
   if (tables_.KeywordTableKeywords != nullptr) tables_.KeywordTableKeywords->SetActiveStates(current_);
 }
 
-void TScanner::RefreshGroups() {
+void TScanner::RebuildGroups() {
   const TSM_CharGroupManager& groups = tables_.Keywords->Groups();
-  if (groupsGeneration_ == tables_.Generation() && groupsSource_ == &groups &&
-      groupBits_.size() == static_cast<std::size_t>(groups.Count())) {
-    return;
-  }
   groupBits_.resize(static_cast<std::size_t>(groups.Count()));
   for (int id = 0; id < groups.Count(); ++id) {
     const TSM_CharGroup& group = groups.Get(id);
@@ -173,7 +169,7 @@ bool TScanner::BodyElement(const TPartMatcher& body, TToken& token) {
   if (!matched) return false;
   // A match that took nothing would let the loop go round for ever; at the end of the text the loop
   // stops anyway, so there it stands.
-  if (from < 0) {
+  if (stream.CharPosition() == from && !stream.AtEnd()) {
     token.length = length;
     token.value = value;
     return false;

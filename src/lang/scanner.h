@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -81,8 +82,16 @@ class TScanner {
   void PopStates();
   // Makes states current: selects the token table and tells both keyword tables.
   void SetCurrent(const TStateSet& states);
-  // Rebuilds the group bits when the tables' groups are not the ones they were made from.
-  void RefreshGroups();
+  // Rebuilds the group bits when the tables' groups are not the ones they were made from (cleared, or
+  // grown since). Checked on every token; rebuilt only after the tables changed.
+  void RefreshGroups() {
+    const TSM_CharGroupManager& groups = tables_.Keywords->Groups();
+    if (groupsGeneration_ != tables_.Generation() || groupsSource_ != &groups ||
+        groupBits_.size() != static_cast<std::size_t>(groups.Count())) {
+      RebuildGroups();
+    }
+  }
+  void RebuildGroups();
   // Whether the group with id holds c; an unknown id holds nothing.
   [[nodiscard]] bool InGroup(std::uint16_t id, char c) const noexcept {
     const auto u = static_cast<unsigned char>(c);

@@ -24,13 +24,13 @@ using TScanned = std::pair<std::string, int>;
 
 class ScannerFixture : public ::testing::Test {
  protected:
-  static void Spec(std::string_view spec, TSM_CharGroup& group) {
-    if (spec.empty()) group.Clear();
-    else ParseCharSpec(spec, 1, group);
+  static void Specifier(std::string_view specifier, TSM_CharGroup& group) {
+    if (specifier.empty()) group.Clear();
+    else ParseCharSpec(specifier, 1, group);
   }
-  std::uint16_t Group(std::string_view spec) {
+  std::uint16_t Group(std::string_view specifier) {
     TSM_CharGroup group;
-    Spec(spec, group);
+    Specifier(specifier, group);
     return static_cast<std::uint16_t>(tables.AddGroup(group));
   }
 
@@ -38,7 +38,7 @@ class ScannerFixture : public ::testing::Test {
   void Word(std::string_view word, int value, const TStateSet& states = TStateSet::Of({0}),
             std::string_view terminator = "") {
     TSM_CharGroup group;
-    Spec(terminator, group);
+    Specifier(terminator, group);
     tables.Keywords->Add(word, tables.CaseSensitive, value, states, group);
   }
   // The valid states of value (the record is created when absent).
@@ -64,7 +64,7 @@ class ScannerFixture : public ::testing::Test {
     record.Body.SetId = Group(body);
     record.Body.Repeat = repeat;
     std::vector<std::uint16_t> ids;
-    for (std::string_view spec : end) ids.push_back(Group(spec));
+    for (std::string_view specifier : end) ids.push_back(Group(specifier));
     record.End.Include = include;
     record.End.Count = static_cast<std::uint8_t>(ids.size());
     for (std::size_t i = 0; i < ids.size() && i < 4; ++i) record.End.SetIds[i] = ids[i];
@@ -75,7 +75,7 @@ class ScannerFixture : public ::testing::Test {
   // Stores record under every character of start in table; the start must not clash.
   void AddToken(TTokenTable& table, std::string_view start, TTokenRecord record) {
     TSM_CharGroup group;
-    Spec(start, group);
+    Specifier(start, group);
     record.StartSetId = static_cast<std::uint16_t>(tables.AddGroup(group));
     ASSERT_TRUE(table.AddEntry(group, record));
   }
@@ -94,7 +94,7 @@ class ScannerFixture : public ::testing::Test {
     handler.Body.SetId = Group(body);
     handler.Body.Repeat = repeat;
     handler.End.Include = include;
-    for (std::string_view spec : end) handler.End.SetIds[handler.End.Count++] = Group(spec);
+    for (std::string_view specifier : end) handler.End.SetIds[handler.End.Count++] = Group(specifier);
     tables.SetHandler(value, handler, true);
   }
 

@@ -4,7 +4,9 @@
 // nothing is read beyond the text. Also the tables' reset and selection, and the in-memory stream.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <memory>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -373,8 +375,11 @@ TEST_F(ScannerTest, ARejectedContainerTokenOpensNoContainer) {
   TStateRecord& container = Record(40, TStateSet::Of({3}));
   container.SetChange(TStateSet::Of({2}), {});
   container.Container = true;
-  const std::vector<TScanned> expected = {{"<", 0}, {"%", 0}};
-  EXPECT_EQ(Scan("<%"), expected);
+  TTextEdStream stream("<%");
+  scanner.ResetToToken(0);
+  int length = 0;
+  EXPECT_EQ(scanner.GetToken(stream, length), 0);
+  EXPECT_EQ(length, 1);
   EXPECT_FALSE(scanner.InsideContainer());
   EXPECT_EQ(scanner.CurrentStates(), TStateSet::Of({0}));
 }
@@ -446,6 +451,22 @@ TEST_F(ScannerTest, CustomBodiesMakeTheTokenTheirWay) {
   };
   const std::vector<TScanned> nothing = {{"@", 0}, {"a", 0}, {"@", 0}, {"b", 0}};
   EXPECT_EQ(Scan("@a@b"), nothing);
+
+  // In a handler loop a routine that steps back and forth would never let the loop end.
+  Word("<<", 94);
+  THandlerRecord handler;
+  handler.Body.BuiltIn = true;
+  handler.Body.Custom = true;
+  handler.Body.Repeat = true;
+  handler.End.SetSequence({Group(";")}, true);
+  tables.SetHandler(94, handler);
+  scanner.OnCustomParse = [](int, TCustomEdStream& stream, int&, int&) {
+    if (stream.CharPosition() == 2) stream.Retreat();
+    else stream.Advance();
+    return true;
+  };
+  const std::vector<TScanned> back = {{"<", 0}, {"<", 0}, {"a", 0}, {";", 0}};
+  EXPECT_EQ(Scan("<<a;"), back);
 
   // Exceptions from the routine pass through.
   scanner.OnCustomParse = [](int, TCustomEdStream&, int&, int&) -> bool { throw std::runtime_error("custom"); };
@@ -576,7 +597,12 @@ TEST_F(ScannerTest, RandomTextAlwaysAdvances) {
       static const std::string interesting = "<!->/(){}&;#\r\n \"'+-.0123456789eE@abcxyz";
       c = random() % 4 == 0 ? static_cast<char>(random() % 256) : interesting[random() % interesting.size()];
     }
-    const auto tokens = Scan(text, static_cast<int>(random() % 260));
+    // An allocation of exactly the text's size, so that the sanitizer build sees any read beyond it.
+    const auto exact = std::make_unique<char[]>(text.size());
+    std::copy(text.begin(), text.end(), exact.get());
+    const std::string_view view(exact.get(), text.size());
+    TTextEdStream stream(view);
+    const auto tokens = ScanStream(stream, view, static_cast<int>(random() % 260));
     std::size_t covered = 0;
     for (const TScanned& token : tokens) covered += token.first.size();
     ASSERT_EQ(covered, text.size()) << "round " << round;

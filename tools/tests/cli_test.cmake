@@ -53,8 +53,80 @@ foreach(entry IN LISTS error_cases)
   endif()
 endforeach()
 
+# ---- tokens: one output line per stored line, "value:length" for each token on it.
+set(HTML "${LANGUAGES}/html_js_vbs.script")
+set(PLAIN "${LANGUAGES}/plain_text.script")
+set(SQL "${LANGUAGES}/pl_sql.script")
+
+# tokens_case(<name> <script> <content> <expected output>)
+function(tokens_case name script content want)
+  file(WRITE "${WORK}/${name}" "${content}")
+  execute_process(COMMAND "${CLI}" tokens "${script}" "${WORK}/${name}"
+                  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT rc EQUAL 0 OR NOT out STREQUAL want OR NOT err STREQUAL "")
+    fail("tokens ${name}: exit ${rc}\n--- got\n${out}${err}--- want\n${want}")
+  endif()
+endfunction()
+
+# A comment over two lines is split at the line end; CR LF, LF and CR all store one CR.
+set(html_lines "5:1 4:1 6:1 16:1 15:1\n12:7\n12:5 15:1\n16:1\n")
+tokens_case(html_crlf.html   "${HTML}"  "<p>x\r\n<!-- a\r\nb -->\r\ny"  "${html_lines}")
+tokens_case(html_mixed.html  "${HTML}"  "<p>x\r\n<!-- a\nb -->\ry"       "${html_lines}")
+# A run of line ends is one token that every line it ends gets a piece of.
+tokens_case(plain.txt        "${PLAIN}" "ab\n\n\ncd"                    "1:2 2:1\n2:1\n2:1\n1:2\n")
+# A 3000-character line is stored as two lines; its token is split where the store cut it.
+tokens_case(plain_long.txt   "${PLAIN}" "${long}\r\nz"                  "1:2047\n1:953 2:1\n1:1\n")
+tokens_case(sql.sql          "${SQL}"   "select 1; -- c\r\nEND"         "6:6 0:1 4:1 5:1 0:1 12:4 0:1\n7:3\n")
+tokens_case(final_cr.sql     "${SQL}"   "x\r\n"                         "2:1 0:1\n")
+tokens_case(empty.txt        "${PLAIN}" ""                              "")
+
+# ---- check: "ok" or the compiler's first error, exactly as it reports it.
+# check_case(<script path> <exit> <expected output>), run from WORK
+function(check_case path code want)
+  execute_process(COMMAND "${CLI}" check "${path}" WORKING_DIRECTORY "${WORK}"
+                  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT rc EQUAL code OR NOT out STREQUAL want OR NOT err STREQUAL "")
+    fail("check ${path}: exit ${rc} (want ${code})\n--- got\n${out}${err}--- want\n${want}")
+  endif()
+endfunction()
+
+foreach(script IN ITEMS "${HTML}" "${PLAIN}" "${SQL}")
+  check_case("${script}" 0 "ok\n")
+endforeach()
+file(WRITE "${WORK}/bad_string.script" "%%language\n  name = 5\n")
+check_case("${WORK}/bad_string.script" 1 "** ERROR near line 2, Column 10: String value expected\n")
+file(WRITE "${WORK}/bad_range.script" "%%language indentstep = 21")
+check_case("${WORK}/bad_range.script" 1 "Range error, value outwith 0 .. 20\n")
+# #include <...> looks in the script's own folder, wherever the tool is started from.
+file(MAKE_DIRECTORY "${WORK}/lang")
+file(WRITE "${WORK}/lang/part.inc" "%%language name = 'Included'\n")
+file(WRITE "${WORK}/lang/with_include.script" "#include <part.inc>\n")
+check_case("${WORK}/lang/with_include.script" 0 "ok\n")
+check_case("lang/with_include.script" 0 "ok\n")
+
+# (<args> | <exit> | <text stderr must contain>), ';' separating arguments.
+set(language_errors
+  "check|${WORK}/missing.script|1|cannot read '${WORK}/missing.script': No such file or directory"
+  "check|1|check takes one SCRIPT"
+  "tokens|${PLAIN}|1|tokens takes a SCRIPT and a FILE"
+  "tokens|${PLAIN}|${WORK}/missing.txt|1|cannot read '${WORK}/missing.txt'"
+  "tokens|${WORK}/missing.script|${WORK}/plain.txt|1|cannot read '${WORK}/missing.script'"
+  "tokens|${WORK}/bad_string.script|${WORK}/plain.txt|1|bad_string.script: ** ERROR near line 2, Column 10: String")
+foreach(entry IN LISTS language_errors)
+  string(REPLACE "|" ";" fields "${entry}")
+  list(POP_BACK fields expect)
+  list(POP_BACK fields code)
+  execute_process(COMMAND "${CLI}" ${fields} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  string(FIND "${err}" "${expect}" at)
+  if(NOT rc EQUAL code OR at EQUAL -1 OR NOT out STREQUAL "")
+    fail("quintor-cli ${fields}: exit ${rc} (want ${code})\nstdout: ${out}\nstderr: ${err}\nwant in stderr: ${expect}")
+  endif()
+endforeach()
+
 execute_process(COMMAND "${CLI}" --help RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
-string(FIND "${out}" "stats FILE" at)
-if(NOT rc EQUAL 0 OR at EQUAL -1 OR NOT err STREQUAL "")
-  fail("--help: exit ${rc}\n${out}${err}")
-endif()
+foreach(command IN ITEMS "stats FILE" "check SCRIPT" "tokens SCRIPT FILE" "VALUE:LENGTH")
+  string(FIND "${out}" "${command}" at)
+  if(NOT rc EQUAL 0 OR at EQUAL -1 OR NOT err STREQUAL "")
+    fail("--help does not document '${command}': exit ${rc}\n${out}${err}")
+  endif()
+endforeach()

@@ -143,6 +143,73 @@ TEST_F(EdStreamTest, SetPositionWalksForwardsAndBackwardsAndClampsBeyondTheEnds)
   }
 }
 
+// Steps inside a segment are served from the window the stream lays over it, steps across segments and
+// outside the text by the slow paths. A long random mix of every operation must agree with a plain
+// model of the position, and the cursor must always be the segment and column of the clamped offset.
+TEST_F(EdStreamTest, RandomStepsAgreeWithAModelOfThePosition) {
+  const std::string text = LoadLongText();
+  const int n = static_cast<int>(text.size());
+  std::vector<std::pair<const TLineNode*, int>> starts;  // each segment and its first offset
+  int offset = 0;
+  for (const TLineNode* s = memo.Store().FirstSegment(); s != nullptr; s = s->Next) {
+    starts.emplace_back(s, offset);
+    offset += s->Length();
+  }
+  ASSERT_EQ(offset, n);
+  auto startOf = [&starts](const TLineNode* segment) {
+    for (const auto& [s, start] : starts) {
+      if (s == segment) return start;
+    }
+    return -1;
+  };
+
+  TEdStream s(&memo);
+  s.AttachAt(0);
+  int p = 0;
+  std::uint32_t seed = 7;
+  auto next = [&seed](int bound) {
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<int>((seed >> 8) % static_cast<std::uint32_t>(bound));
+  };
+  for (int step = 0; step < 60000; ++step) {
+    switch (next(10)) {
+      case 0: case 1: case 2: case 3:
+        s.Advance();
+        if (p < n) ++p;
+        break;
+      case 4: case 5: case 6:
+        s.Retreat();
+        if (p > 0) --p;
+        break;
+      case 7: {  // near a segment boundary, or anywhere, or outside the text
+        const int target = next(3) == 0 ? next(n + 20) - 10 : starts[static_cast<std::size_t>(next(static_cast<int>(starts.size())))].second + next(5) - 2;
+        s.SetCharPosition(target);
+        p = target;
+        break;
+      }
+      case 8: {
+        char buffer[40];
+        const int count = next(40);
+        const std::int64_t got = s.Read(buffer, count);
+        const int expected = p >= 0 && p < n ? std::min(count, n - p) : 0;
+        ASSERT_EQ(got, expected) << "step " << step;
+        ASSERT_EQ(std::string(buffer, static_cast<std::size_t>(got)), text.substr(static_cast<std::size_t>(std::max(p, 0)), static_cast<std::size_t>(got)));
+        p += expected;
+        break;
+      }
+      default: break;
+    }
+    ASSERT_EQ(s.CharPosition(), p) << "step " << step;
+    ASSERT_EQ(s.PeekChar(), CharAt(text, p)) << "step " << step;
+    ASSERT_EQ(s.AtEnd(), p >= n) << "step " << step;
+    const int start = startOf(s.Segment());
+    ASSERT_GE(start, 0) << "step " << step;
+    ASSERT_EQ(start + s.Column(), std::clamp(p, 0, n)) << "step " << step;
+    ASSERT_TRUE(s.Column() < s.Segment()->Length() || (p >= n && s.Segment() == memo.Store().LastSegment()))
+        << "step " << step;
+  }
+}
+
 TEST_F(EdStreamTest, CursorRestsOnTheTextWhilePositionIsBeyondAnEnd) {
   const std::string text = LoadStored("one\r\ntwo");
   const int n = static_cast<int>(text.size());
