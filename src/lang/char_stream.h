@@ -53,6 +53,25 @@ class TCustomEdStream : public TStream {
     if (offset >= 0 && offset + 1 < windowLength_) ++position_;
     else AdvanceSlow();
   }
+  // Moves forward over every character for which inside(c) holds, as repeated PeekChar / Advance
+  // would, but a window at a time.
+  template <class TPredicate>
+  void AdvanceWhile(TPredicate inside) noexcept {
+    for (;;) {
+      if (AtEnd() || !inside(PeekChar())) return;
+      const std::int64_t offset = WindowOffset(position_);
+      if (offset >= 0 && offset < windowLength_) {
+        // Within the window up to its last character; crossing into the next window is Advance's.
+        const char* p = windowChars_ + offset;
+        const char* last = windowChars_ + windowLength_ - 1;
+        while (p < last && inside(*p)) ++p;
+        position_ = static_cast<int>(windowStart_ + (p - windowChars_));
+        if (p < last) return;
+        if (!inside(*p)) return;
+      }
+      Advance();
+    }
+  }
   // One character back; does not move before the start of the text.
   void Retreat() noexcept {
     const std::int64_t offset = WindowOffset(position_);

@@ -81,7 +81,19 @@ void TKeywords::Add(std::string_view word, bool caseSensitive, std::intptr_t val
   }
 
   TNode& last = nodes_[static_cast<std::size_t>(node)];
-  last.Entries.push_back(TKeywordEntry{states, terminatorId, value, caseSensitive});
+  TKeywordEntry added{states, terminatorId, value, caseSensitive, {}};
+  const TSM_CharGroup& group = groups_.Get(terminatorId);
+  if (group.IsEmpty()) {
+    added.Follow.fill(~std::uint64_t{0});
+  } else {
+    added.Follow = group.Members();
+    if (group.Negated()) {
+      for (std::uint64_t& word : added.Follow) word = ~word;
+    }
+  }
+  last.Entries.push_back(added);
+  anySensitive_ = anySensitive_ || caseSensitive;
+  ForgetStarts();
   for (int n = -1, d = 0; d < static_cast<int>(stored.size()); ++d) {
     n = ChildOf(n, CharAt(stored, static_cast<std::size_t>(d)));
     nodes_[static_cast<std::size_t>(n)].States |= states;
@@ -92,8 +104,7 @@ const TKeywordEntry* TKeywords::FirstValid(const TNode& node, std::uint8_t next,
   for (const TKeywordEntry& entry : node.Entries) {
     if (insensitiveOnly && entry.CaseSensitive) continue;
     if (!entry.States.Intersects(activeStates_)) continue;
-    const TSM_CharGroup& terminator = groups_.Get(entry.TerminatorId);
-    if (terminator.IsEmpty() || terminator.Contains(next)) return &entry;
+    if (entry.MayFollow(next)) return &entry;
   }
   return nullptr;
 }
@@ -102,6 +113,32 @@ const TKeywordEntry* TKeywords::FirstValid(const TNode& node, std::uint8_t next,
 // spelling. They are the same node until the text shows an upper-case letter; from then on the exact
 // path can only hold sensitive words (insensitive ones are stored in lower case) and the folded path
 // may only accept insensitive ones. Each path dies where its node's states miss the active states.
+const std::array<std::uint64_t, 4>& TKeywords::Starts() noexcept {
+  if (starts_ != nullptr) return *starts_;
+  for (std::size_t i = 0; i < startsCount_; ++i) {
+    if (startsCache_[i].States == activeStates_) return *(starts_ = &startsCache_[i].Chars);
+  }
+  std::size_t slot = startsCount_;
+  if (startsCount_ < kStartsCache) {
+    ++startsCount_;
+  } else {
+    slot = startsNext_;
+    startsNext_ = (startsNext_ + 1) % kStartsCache;
+  }
+  TStarts& made = startsCache_[slot];
+  made.States = activeStates_;
+  made.Chars = {};
+  for (int c = 0; c < 256; ++c) {
+    const auto u = static_cast<std::uint8_t>(c);
+    const int exact = anySensitive_ ? firstIndex_[u] : -1;
+    const int folded = firstIndex_[Fold(u)];
+    const bool starts = (exact >= 0 && nodes_[static_cast<std::size_t>(exact)].States.Intersects(activeStates_)) ||
+                        (folded >= 0 && nodes_[static_cast<std::size_t>(folded)].States.Intersects(activeStates_));
+    if (starts) made.Chars[u >> 6] |= std::uint64_t{1} << (u & 63);
+  }
+  return *(starts_ = &made.Chars);
+}
+
 const TKeywordEntry* TKeywords::Match(TCustomEdStream& stream, bool /*caseSensitive*/, int& length, int& start,
                                      bool forward) {
   start = stream.CharPosition();
@@ -111,7 +148,13 @@ const TKeywordEntry* TKeywords::Match(TCustomEdStream& stream, bool /*caseSensit
   int bestEnd = start;
   if (!stream.AtEnd()) {
     auto c = static_cast<std::uint8_t>(stream.PeekChar());
-    int exact = firstIndex_[c];
+    if (((Starts()[c >> 6] >> (c & 63)) & 1u) == 0) {
+      length = 1;
+      stream.Advance();
+      return nullptr;
+    }
+    // Without sensitive words every stored word is lower-case: only the folded path can lead anywhere.
+    int exact = anySensitive_ ? firstIndex_[c] : -1;
     int folded = firstIndex_[Fold(c)];
     for (;;) {
       if (exact >= 0 && !nodes_[static_cast<std::size_t>(exact)].States.Intersects(activeStates_)) exact = -1;
@@ -127,8 +170,13 @@ const TKeywordEntry* TKeywords::Match(TCustomEdStream& stream, bool /*caseSensit
         bestEnd = stream.CharPosition();
       }
       if (atEnd) break;
-      exact = exact >= 0 ? ChildOf(exact, c) : -1;
-      folded = folded >= 0 ? ChildOf(folded, Fold(c)) : -1;
+      const std::uint8_t lower = Fold(c);
+      if (exact == folded && lower == c) {
+        exact = folded = ChildOf(folded, c);
+      } else {
+        exact = exact >= 0 ? ChildOf(exact, c) : -1;
+        folded = folded >= 0 ? ChildOf(folded, lower) : -1;
+      }
     }
   }
   if (best != nullptr) {
@@ -173,8 +221,13 @@ const TKeywordEntry* TKeywords::MatchBackward(TCustomEdStream& stream, int& leng
         bestStart = wordStart;
       }
       if (!more) break;
-      exact = exact >= 0 ? ChildOf(exact, c) : -1;
-      folded = folded >= 0 ? ChildOf(folded, Fold(c)) : -1;
+      const std::uint8_t lower = Fold(c);
+      if (exact == folded && lower == c) {
+        exact = folded = ChildOf(folded, c);
+      } else {
+        exact = exact >= 0 ? ChildOf(exact, c) : -1;
+        folded = folded >= 0 ? ChildOf(folded, lower) : -1;
+      }
     }
   }
   if (best != nullptr) {
@@ -213,6 +266,8 @@ void TKeywords::Clear() {
   firstIndex_.fill(-1);
   firstRoot_ = -1;
   caseSensitive_ = false;
+  anySensitive_ = false;
+  ForgetStarts();
   groups_.Clear();
   groups_.Add(TSM_CharGroup{});
   if (OnFreeValue) {

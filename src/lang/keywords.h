@@ -27,6 +27,11 @@ struct TKeywordEntry {
   // text in any ASCII case; a sensitive one matches only its own spelling. Kept per word so that a
   // table mixing both (a script that switches its case flag between word lists) keeps each word's rule.
   bool CaseSensitive = false;
+  // The characters that may follow the word: the terminator group's members (negation applied), or
+  // every code when the group is empty. A copy, so that a lookup tests one bit.
+  std::array<std::uint64_t, 4> Follow{};
+
+  [[nodiscard]] bool MayFollow(std::uint8_t c) const noexcept { return ((Follow[c >> 6] >> (c & 63)) & 1u) != 0; }
 };
 
 // invariants (see Check): siblings ascend strictly by character; a child's index is larger than its
@@ -92,9 +97,12 @@ class TKeywords : public TSM_Base {
   [[nodiscard]] bool CaseSensitive() const noexcept { return caseSensitive_; }
   [[nodiscard]] TSM_CharGroupManager& Groups() noexcept { return groups_; }
   [[nodiscard]] const TSM_CharGroupManager& Groups() const noexcept { return groups_; }
-  [[nodiscard]] TStateSet& ActiveStates() noexcept { return activeStates_; }
   [[nodiscard]] const TStateSet& ActiveStates() const noexcept { return activeStates_; }
-  void SetActiveStates(const TStateSet& states) noexcept { activeStates_ = states; }
+  void SetActiveStates(const TStateSet& states) noexcept {
+    if (states == activeStates_) return;
+    activeStates_ = states;
+    starts_ = nullptr;
+  }
   [[nodiscard]] const std::vector<TNode>& Nodes() const noexcept { return nodes_; }
 
   TFreeValueEvent OnFreeValue;
@@ -118,6 +126,26 @@ class TKeywords : public TSM_Base {
   [[nodiscard]] const TKeywordEntry* MatchBackward(TCustomEdStream& stream, int& length, int start);
 
   bool caseSensitive_ = false;
+  // Some word is case-sensitive: only then can the text's exact spelling lead to another node than
+  // its folded spelling.
+  bool anySensitive_ = false;
+  // The characters (in either case) at which some word valid in the active states starts: most
+  // characters of a text start none, and the lookup then ends without touching the tree. A scan
+  // moves between a handful of state sets, so the last few are kept; adding words forgets them.
+  struct TStarts {
+    TStateSet States;
+    std::array<std::uint64_t, 4> Chars{};
+  };
+  static constexpr std::size_t kStartsCache = 8;
+  const std::array<std::uint64_t, 4>& Starts() noexcept;
+  void ForgetStarts() noexcept {
+    startsCount_ = 0;
+    starts_ = nullptr;
+  }
+  std::array<TStarts, kStartsCache> startsCache_{};
+  std::size_t startsCount_ = 0;   // entries of the cache in use
+  std::size_t startsNext_ = 0;    // the entry the next new set replaces once the cache is full
+  const std::array<std::uint64_t, 4>* starts_ = nullptr;  // those of the active states, when known
   TSM_CharGroupManager groups_;
   std::vector<TNode> nodes_;
   std::array<int, 256> firstIndex_{};  // the root node of each first character, or -1

@@ -44,7 +44,7 @@ bool PeekIs(const TCustomEdStream& s, const TCharBits& bits) noexcept { return !
 bool PeekIs(const TCustomEdStream& s, char c) noexcept { return !s.AtEnd() && s.PeekChar() == c; }
 
 void SkipRun(TCustomEdStream& s, const TCharBits& bits) noexcept {
-  while (PeekIs(s, bits)) s.Advance();
+  s.AdvanceWhile([&bits](char c) { return Has(bits, c); });
 }
 
 // Gives back a final "." of the run that ended at the stream's position (which is after from).

@@ -39,7 +39,10 @@ class TStateSet {
   friend constexpr TStateSet operator|(TStateSet a, const TStateSet& b) noexcept { return a |= b; }
   friend constexpr TStateSet operator&(TStateSet a, const TStateSet& b) noexcept { return a &= b; }
   friend constexpr TStateSet operator-(TStateSet a, const TStateSet& b) noexcept { return a -= b; }
-  friend constexpr bool operator==(const TStateSet&, const TStateSet&) noexcept = default;
+  friend constexpr bool operator==(const TStateSet& a, const TStateSet& b) noexcept {
+    return ((a.words_[0] ^ b.words_[0]) | (a.words_[1] ^ b.words_[1]) | (a.words_[2] ^ b.words_[2]) |
+            (a.words_[3] ^ b.words_[3])) == 0;
+  }
   // The lowest member, or -1 when empty.
   [[nodiscard]] int Lowest() const noexcept;
   [[nodiscard]] static constexpr TStateSet Of(std::initializer_list<int> members) noexcept {
