@@ -82,6 +82,12 @@ TEST_F(CompilerTest, EveryCompilerMessageFromASmallScript) {
     SCOPED_TRACE(c.script);
     EXPECT_EQ(ErrorOf(c.script), c.expected);
   }
+  // Fifty editable styles fit; the fifty-first does not.
+  std::string styles = "%%language editablestyles ('s', 1)";
+  for (int i = 1; i < 50; ++i) styles += ", ('s', 1)";
+  EXPECT_EQ(ErrorOf(styles), "");
+  EXPECT_EQ(ErrorOf(styles + ", ('t', 2)"),
+            At(1, static_cast<int>(styles.size()) + 11, "Too many editable styles"));
 }
 
 TEST_F(CompilerTest, TableErrorsKeepTheirOwnTextAndClass) {
