@@ -286,6 +286,10 @@ class TCustomCodeMemo : public TStoreView, private IUndoReplay {
   TPoint autoscrollPoint_;
 
   void MarkRepaint(int from, int to) noexcept;
+  // The display column of the caret's line end, where a virtual-space gap starts.
+  [[nodiscard]] int CaretLineEndColumn();
+  // After a key or command edited the text: caret into view, scroll bars, change report, repaint.
+  void FinishEdit();
   // Command helpers.
   void MoveTo(int caret, bool extend);
   void MoveVertically(int lines, bool extend, bool page);

@@ -143,10 +143,7 @@ void TCustomCodeMemo::DeleteForward() {
   if (readOnly_) return;
   BeginGroup(gidDelete);
   if (virtualCaret_ && SelStart() == SelEnd()) {
-    const TLineLocation at = store_->LineFromOffset(*this, view_.SelCaret);
-    const int endColumn = at.Segment == nullptr || at.Line >= store_->LineCount()
-                              ? 0
-                              : TTextStore::DisplayColumn(view_.SelCaret - at.Start, at.Segment, Tabs());
+    const int endColumn = CaretLineEndColumn();
     virtualCaret_ = false;
     FillColumns(endColumn, virtualColumn_, true);
   }
@@ -375,10 +372,7 @@ void TCustomCodeMemo::ExecuteCommand(int action, int /*reserved*/, bool extend) 
       return;
   }
   // Editing commands: the caret is kept visible and the change reported.
-  ScrollCaretIntoView(view_.SelCaret);
-  SyncScrollBars();
-  Changed();
-  host_.InvalidateAll();
+  FinishEdit();
 }
 
 }  // namespace quintor

@@ -5,14 +5,25 @@
 
 namespace quintor {
 
+int TCustomCodeMemo::CaretLineEndColumn() {
+  // In virtual space the caret stands at its line's end: its display column is where the gap starts.
+  const TLineLocation at = store_->LineFromOffset(*this, view_.SelCaret);
+  if (at.Segment == nullptr || at.Line >= store_->LineCount()) return 0;
+  return TTextStore::DisplayColumn(view_.SelCaret - at.Start, at.Segment, Tabs());
+}
+
+void TCustomCodeMemo::FinishEdit() {
+  ScrollCaretIntoView(view_.SelCaret);
+  SyncScrollBars();
+  Changed();
+  host_.InvalidateAll();
+}
+
 void TCustomCodeMemo::ReplaceSel(std::string_view text) {
   std::string filled;
   if (virtualCaret_ && SelStart() == SelEnd()) {
     // Leaving virtual space: the gap between the line end and the caret's column is filled first.
-    const TLineLocation at = store_->LineFromOffset(*this, view_.SelCaret);
-    const int endColumn = at.Segment == nullptr || at.Line >= store_->LineCount()
-                              ? 0
-                              : TTextStore::DisplayColumn(view_.SelCaret - at.Start, at.Segment, Tabs());
+    const int endColumn = CaretLineEndColumn();
     virtualCaret_ = false;
     filled = FillColumns(endColumn, virtualColumn_, false);
     filled.append(text);

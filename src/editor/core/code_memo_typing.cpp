@@ -295,10 +295,7 @@ void TCustomCodeMemo::KeyPress(char& key) {
   } else {
     return;
   }
-  ScrollCaretIntoView(view_.SelCaret);
-  SyncScrollBars();
-  Changed();
-  host_.InvalidateAll();
+  FinishEdit();
 }
 
 }  // namespace quintor
