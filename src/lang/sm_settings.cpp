@@ -47,7 +47,7 @@ void TSM_Settings::Reset() {
   styleMap_.fill(0);
   editableStyles_.fill(TEditableStyle{});
   keyTables_.clear();
-  keyTableKeywords_.reset();
+  keyTableKeywords_.Clear();
 }
 
 std::unique_ptr<TSM_Base> TSM_Settings::NewInstance() const { return std::make_unique<TSM_Settings>(); }
@@ -110,11 +110,10 @@ void TSM_Settings::AddKeyTable(const TStateSet& states, std::string_view termina
 }
 
 void TSM_Settings::RebuildKeyTableKeywords() {
-  if (keyTables_.empty()) {
-    keyTableKeywords_.reset();
-    return;
-  }
-  auto keywords = std::make_unique<TKeywords>();
+  // Rebuilt in place: whoever scans with these keywords keeps the same object and its active states.
+  const TStateSet active = keyTableKeywords_.ActiveStates();
+  keyTableKeywords_.Clear();
+  keyTableKeywords_.SetActiveStates(active);
   for (const TKeyTable& table : keyTables_) {
     TSM_CharGroup terminator;
     if (table.Terminator.empty()) {
@@ -124,11 +123,9 @@ void TSM_Settings::RebuildKeyTableKeywords() {
     }
     for (const auto& [word, value] : table.Words) {
       if (word.empty()) continue;
-      keywords->Add(word, table.CaseSensitive, value, table.States, terminator);
+      keyTableKeywords_.Add(word, table.CaseSensitive, value, table.States, terminator);
     }
   }
-  if (keyTableKeywords_) keywords->SetActiveStates(keyTableKeywords_->ActiveStates());
-  keyTableKeywords_ = std::move(keywords);
 }
 
 }  // namespace quintor

@@ -125,8 +125,26 @@ class TSM_Settings : public TSM_Base {
   void AddKeyTable(const TStateSet& states, std::string_view terminator, bool caseSensitive,
                    std::vector<std::pair<std::string, int>> words);
   [[nodiscard]] const std::vector<TKeyTable>& KeyTables() const noexcept { return keyTables_; }
-  // The keywords built from the keyword tables; null when there are none.
-  [[nodiscard]] TKeywords* KeyTableKeywords() noexcept { return keyTableKeywords_.get(); }
+  // The keywords built from the keyword tables; null when there are none. The object itself lives as
+  // long as the settings, so a scanner may keep pointing at it while tables come and go.
+  [[nodiscard]] TKeywords* KeyTableKeywords() noexcept { return keyTables_.empty() ? nullptr : &keyTableKeywords_; }
+
+  // The stream form. Written and read with StreamVersion: versions above 50 carry the gutter font.
+  // Reading goes into a scratch object first: a damaged stream raises and leaves these settings as
+  // they were.
+  static constexpr int kCurrentStreamVersion = 51;
+  int StreamVersion = kCurrentStreamVersion;
+  void SaveToStream(TStream& stream) const override;
+  void LoadFromStream(TStream& stream) override;
+  // Copies other settings through their stream form (current version); a foreign class raises
+  // ECodeMemo "Cannot assign a %s to %s".
+  void Assign(const TSM_Base* source) override;
+
+  // The settings string ("Tolvix6:OPT#8#67099632#...#END#"): options, geometry, colours, fonts, tabs
+  // and effects. Setting one reads the current layout and the four older ones; a string that is not
+  // one raises ECodeMemo 4133 (or the error of the field it carries) and changes nothing.
+  [[nodiscard]] std::string GetSettingsString() const;
+  void SetSettingsString(std::string_view text);
 
   [[nodiscard]] std::string ClassName() const override { return "TSM_Settings"; }
 
@@ -135,12 +153,19 @@ class TSM_Settings : public TSM_Base {
 
  private:
   void RebuildKeyTableKeywords();
+  void WriteTo(TStream& stream, int version) const;
+  // Reads the stream form into these settings, which are fresh defaults.
+  void ReadFrom(TStream& stream);
+  // Reads a settings string into these settings (a copy of the ones it is meant for).
+  void ReadSettingsString(std::string_view text);
+  // Takes every field of other (after a successful read into it).
+  void TakeFrom(TSM_Settings& other);
 
   std::array<TEffect, 256> effects_;
   std::array<std::uint8_t, 256> styleMap_{};
   std::array<TEditableStyle, kEditableStyleSlots> editableStyles_;
   std::vector<TKeyTable> keyTables_;
-  std::unique_ptr<TKeywords> keyTableKeywords_;
+  TKeywords keyTableKeywords_;
 };
 
 }  // namespace quintor

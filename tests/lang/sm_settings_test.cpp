@@ -5,8 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "lang/text_stream.h"
+#include "platform/stream.h"
+#include "platform/virtual_keys.h"
 #include "platform/exceptions.h"
 
 namespace quintor {
@@ -100,6 +103,193 @@ TEST(SettingsTest, KeywordTablesAreLimited) {
   }
   s.AddKeyTable(TStateSet::Of({3}), "", false, {{"x", 1}});  // replacing still works when full
   EXPECT_EQ(static_cast<int>(s.KeyTables().size()), TSM_Settings::kMaxKeyTables);
+}
+
+// Settings with something in every field the stream form carries.
+void Fill(TSM_Settings& s) {
+  s.LanguageName = "Lang";
+  s.ExampleText = "a\rb";
+  s.WrapOverride = ">";
+  s.Options = 0x12345;
+  s.MarginWidth = 3;
+  s.RightMargin = 72;
+  s.WordWrapColumn = 60;
+  s.GutterWidth = 20;
+  s.IndentStep = 2;
+  s.MarginColor = 0x010203;
+  s.GutterColor = clBtnFace;
+  s.SelTextColor = 0xFFFFFF;
+  s.SelTextBack = 0x6A240A;
+  s.Tabs.SetTabDefault(8);
+  s.Tabs.SetColumnsText("5 9");
+  s.SetEffect(3, TEffect{fsBoldBit | fsStrikeOutBit, 0xFF, 0x00FF00, true, false, true, 1});
+  s.SetEffect(200, TEffect{fsItalicBit | fsUnderlineBit, -5, 7, false, true, false, 1});
+  s.SetMap(30, 3);
+  s.SetMap(255, 200);
+  s.SetEditableStyle(1, "Keywords", 3);
+  s.SetEditableStyle(2, "Other", 200);
+  s.FontName = "Mono";
+  s.FontSize = 12;
+  s.FontCharset = 204;
+  s.MarginColorDefault = true;
+  s.SelTextBackDefault = true;
+  s.GutterFont = TGutterFont{"Sans", 9, 0, 0x8000, fsBoldBit};
+  s.AddKeyTable(TStateSet::Of({200}), "[^_A-Za-z0-9]", false, {{"FLOAT", 19}, {"LONG", 19}});
+  s.AutoReplace.AddTemplate("teh", "", "the");
+  s.CodeTemplates.AddTemplate("fori", "loop", "for (;;)");
+  s.Keys.AddBinding(VK_F5, 0, caDOCEND);
+}
+
+std::string StreamOf(const TSM_Settings& s) {
+  TMemoryStream out;
+  s.SaveToStream(out);
+  return std::string(static_cast<const char*>(out.Memory()), static_cast<std::size_t>(out.GetSize()));
+}
+
+void LoadStream(TSM_Settings& s, const std::string& bytes) {
+  TReadOnlyMemoryStream in(bytes.data(), static_cast<std::int64_t>(bytes.size()));
+  s.LoadFromStream(in);
+}
+
+TEST(SettingsStreamTest, RoundTripsByteForByteAndCopies) {
+  TSM_Settings s;
+  Fill(s);
+  const std::string bytes = StreamOf(s);
+  TSM_Settings copy;
+  LoadStream(copy, bytes);
+  EXPECT_EQ(StreamOf(copy), bytes);
+  EXPECT_EQ(copy.LanguageName, "Lang");
+  EXPECT_EQ(copy.GetEffect(3), s.GetEffect(3));
+  EXPECT_EQ(copy.GetMap(255), 200);
+  EXPECT_EQ(copy.GetEditableStyle(2).Name, "Other");
+  EXPECT_EQ(copy.Tabs.ColumnsText(), "5 9");
+  EXPECT_EQ(copy.GutterFont, s.GutterFont);
+  ASSERT_NE(copy.KeyTableKeywords(), nullptr);
+  EXPECT_EQ(MatchValue(copy, "long ", TStateSet::Of({200})), 19);
+  std::string text;
+  EXPECT_TRUE(copy.AutoReplace.LookupTemplate("teh", text));
+  EXPECT_EQ(text, "the");
+
+  auto clone = s.Clone();
+  EXPECT_EQ(StreamOf(dynamic_cast<TSM_Settings&>(*clone)), bytes);
+  TSM_Settings assigned;
+  assigned.Assign(&s);
+  EXPECT_EQ(StreamOf(assigned), bytes);
+  TKeywords foreign;
+  EXPECT_THROW(assigned.Assign(&foreign), ECodeMemo);
+
+  // Version 50 has no gutter font block: what it reads keeps the default gutter font.
+  s.StreamVersion = 50;
+  const std::string old = StreamOf(s);
+  EXPECT_LT(old.size(), bytes.size());
+  TSM_Settings fromOld;
+  fromOld.StreamVersion = 50;
+  LoadStream(fromOld, old);
+  EXPECT_EQ(fromOld.GutterFont, TGutterFont{});
+  EXPECT_EQ(fromOld.FontName, "Mono");
+}
+
+TEST(SettingsStreamTest, DamagedStreamsLeaveTheSettingsAsTheyWere) {
+  TSM_Settings source;
+  Fill(source);
+  const std::string bytes = StreamOf(source);
+  TSM_Settings target;
+  target.LanguageName = "Kept";
+  const std::string before = StreamOf(target);
+  for (std::size_t cut = 0; cut < bytes.size(); cut += 7) {
+    SCOPED_TRACE(cut);
+    EXPECT_THROW(LoadStream(target, bytes.substr(0, cut)), Exception);
+    EXPECT_EQ(StreamOf(target), before);
+  }
+  // Counts beyond what the stream holds or the tables allow.
+  std::string huge = bytes;
+  const std::size_t effectCount = (4 + 3) + (4 + 4) + (4 + 1) + 11 * 4;  // three strings, then eleven numbers
+  ASSERT_EQ(huge.substr(effectCount, 4), std::string("\x03\0\0\0", 4));  // effects 0, 3 and 200
+  huge.replace(effectCount, 4, std::string("\xFF\xFF\xFF\x7F", 4));
+  EXPECT_THROW(LoadStream(target, huge), EReadError);
+  EXPECT_EQ(StreamOf(target), before);
+}
+
+TEST(SettingsStringTest, WritesAndReadsTheCurrentLayout) {
+  TSM_Settings s;
+  Fill(s);
+  const std::string text = s.GetSettingsString();
+  EXPECT_EQ(text.substr(0, 8), "Tolvix6:");
+  EXPECT_EQ(text.substr(8, 14), "OPT#5#74565GWD");
+  EXPECT_EQ(text.substr(text.size() - 5), "#END#");
+  TSM_Settings back;
+  back.SetSettingsString(text);
+  EXPECT_EQ(back.GetSettingsString(), text);
+  EXPECT_EQ(back.Options, 0x12345u);
+  EXPECT_EQ(back.GutterColor, clBtnFace);
+  EXPECT_EQ(back.FontName, "Mono");
+  EXPECT_EQ(back.Tabs.ColumnsText(), "5 9");
+  EXPECT_EQ(back.Tabs.TabDefault(), 8);
+  EXPECT_EQ(back.GutterFont, s.GutterFont);
+  // Strike-out and the hotspot flag are not carried.
+  EXPECT_EQ(back.GetEffect(3).FontStyle, fsBoldBit);
+  EXPECT_FALSE(back.GetEffect(3).Hotspot);
+  EXPECT_TRUE(back.GetEffect(3).ForegroundDefault);
+  EXPECT_EQ(back.GetEffect(200).Foreground, -5);
+  EXPECT_TRUE(back.GetEffect(200).BackgroundDefault);
+  // What the string does not carry stays.
+  EXPECT_EQ(back.LanguageName, "<Custom language>");
+}
+
+TEST(SettingsStringTest, OneFieldAndBadStrings) {
+  TSM_Settings s;
+  Fill(s);
+  const std::string before = s.GetSettingsString();
+  s.SetSettingsString("Tolvix6:OPT#2#16#END#");
+  EXPECT_EQ(s.Options, 0x10u);
+  EXPECT_EQ(s.FontName, "Mono");
+  s.Options = 0x12345;
+  const std::vector<std::string> bad = {
+      "Tolvix0",  "Tolvi",  "xTolvix6:", "",
+      "Tolvix6:EFF#9#1,300,1,2;",           // an effect index above 255
+      "Tolvix6:OPT#9#1",                     // a value longer than the string
+      "Tolvix6:FOS#2#1x#END#",              // not a number
+      "Tolvix6:EFF#6#1,3,1,#END#",           // an effect without its ';'
+  };
+  for (const std::string& text : bad) {
+    SCOPED_TRACE(text);
+    try {
+      s.SetSettingsString(text);
+      ADD_FAILURE() << "accepted";
+    } catch (const ECodeMemo& e) {
+      EXPECT_EQ(std::string(e.what()), "Invalid data in style string");
+    }
+    EXPECT_EQ(s.GetSettingsString(), before);
+  }
+  // The fields' own errors come through too, and change nothing.
+  EXPECT_THROW(s.SetSettingsString("Tolvix6:TBC#3#5 3#END#"), ECodeMemo);
+  EXPECT_EQ(s.GetSettingsString(), before);
+}
+
+TEST(SettingsStringTest, OlderLayouts) {
+  TSM_Settings s;
+  s.SetSettingsString("Tolvix4:16,30,,2,2,>|,5,Arial,12,255,65280,3,5 9,8,1,0,255,16777215,B;");
+  EXPECT_EQ(s.Options, 16u);
+  EXPECT_EQ(s.GutterWidth, 30);
+  EXPECT_EQ(s.WordWrapColumn, 0);  // an empty field keeps its default
+  EXPECT_EQ(s.IndentStep, 2);
+  EXPECT_EQ(s.WrapOverride, ">|");
+  EXPECT_EQ(s.FontName, "Arial");
+  EXPECT_EQ(s.FontSize, 12);
+  EXPECT_EQ(s.SelTextColor, 255);
+  EXPECT_EQ(s.SelTextBack, 65280);
+  EXPECT_EQ(s.Tabs.ColumnsText(), "5 9");
+  EXPECT_EQ(s.Tabs.TabDefault(), 8);
+  EXPECT_EQ(s.GetEffect(0).Foreground, 255);
+  EXPECT_EQ(s.GetEffect(0).FontStyle, fsBoldBit);
+  s.SetSettingsString("Tolvix1:1,,,,0,,0;");
+  EXPECT_EQ(s.Options, 1u);
+  EXPECT_EQ(s.GutterWidth, 34);
+  EXPECT_EQ(s.FontName, "Courier New");
+  EXPECT_EQ(s.SelTextBack, clHighlight);
+  EXPECT_EQ(s.Tabs.ColumnsText(), "");
+  EXPECT_THROW(s.SetSettingsString("Tolvix2:1,,,,0,,"), ECodeMemo);
+  EXPECT_EQ(s.Options, 1u);
 }
 
 }  // namespace
