@@ -136,6 +136,8 @@ class TSM_Settings : public TSM_Base {
   int StreamVersion = kCurrentStreamVersion;
   void SaveToStream(TStream& stream) const override;
   void LoadFromStream(TStream& stream) override;
+  // The stream form as a given stream version writes it.
+  void WriteTo(TStream& stream, int version) const;
   // Copies other settings through their stream form (current version); a foreign class raises
   // ECodeMemo "Cannot assign a %s to %s".
   void Assign(const TSM_Base* source) override;
@@ -153,7 +155,6 @@ class TSM_Settings : public TSM_Base {
 
  private:
   void RebuildKeyTableKeywords();
-  void WriteTo(TStream& stream, int version) const;
   // Reads the stream form into these settings, which are fresh defaults.
   void ReadFrom(TStream& stream);
   // Reads a settings string into these settings (a copy of the ones it is meant for).
