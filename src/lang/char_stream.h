@@ -2,7 +2,9 @@
 // the text they work on. The editor's stream over its text store implements it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 #include "platform/stream.h"
 
@@ -36,7 +38,22 @@ class TCustomEdStream : public TStream {
     const std::int64_t offset = WindowOffset(position_);
     return offset >= 0 && offset < windowLength_ ? windowChars_[offset] : PeekCharSlow();
   }
+  // The character under the cursor as a code 0..255, or -1 where AtEnd holds: AtEnd and PeekChar
+  // in one look at the window.
+  [[nodiscard]] int PeekCode() const noexcept {
+    const std::int64_t offset = WindowOffset(position_);
+    if (offset >= 0 && offset < windowLength_) return static_cast<unsigned char>(windowChars_[offset]);
+    return AtEndSlow() ? -1 : static_cast<unsigned char>(PeekCharSlow());
+  }
   [[nodiscard]] int CharPosition() const noexcept { return position_; }
+  // The characters from the position to the end of the window, laid out contiguously: a reader may
+  // look at them in place and then move with SetCharPosition. Empty where the position lies outside
+  // the window; the characters after the window (if any) are then read the usual way.
+  [[nodiscard]] std::string_view Contiguous() const noexcept {
+    const std::int64_t offset = WindowOffset(position_);
+    if (offset < 0 || offset >= windowLength_) return {};
+    return {windowChars_ + offset, static_cast<std::size_t>(windowLength_ - offset)};
+  }
   void SetCharPosition(int position) noexcept {
     const std::int64_t offset = WindowOffset(position);
     if (offset >= 0 && offset < windowLength_) position_ = position;

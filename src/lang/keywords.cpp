@@ -44,6 +44,7 @@ void TKeywords::Add(std::string_view word, bool caseSensitive, std::intptr_t val
                     const TSM_CharGroup& terminator) {
   caseSensitive_ = caseSensitive;
   if (word.empty()) return;
+  ForgetWalk();
   std::string stored(word);
   if (!caseSensitive) {
     for (char& c : stored) c = static_cast<char>(Fold(static_cast<std::uint8_t>(c)));
@@ -100,13 +101,47 @@ void TKeywords::Add(std::string_view word, bool caseSensitive, std::intptr_t val
   }
 }
 
-const TKeywordEntry* TKeywords::FirstValid(const TNode& node, std::uint8_t next, bool insensitiveOnly) const {
-  for (const TKeywordEntry& entry : node.Entries) {
+const TKeywordEntry* TKeywords::WalkFirstValid(int node, std::uint8_t next, bool insensitiveOnly) const noexcept {
+  const TWalkNode& n = walk_[static_cast<std::size_t>(node)];
+  for (std::uint32_t i = 0; i < n.EntryCount; ++i) {
+    const TKeywordEntry& entry = n.Entries[i];
     if (insensitiveOnly && entry.CaseSensitive) continue;
     if (!entry.States.Intersects(activeStates_)) continue;
     if (entry.MayFollow(next)) return &entry;
   }
   return nullptr;
+}
+
+void TKeywords::BuildWalk() {
+  walk_.assign(nodes_.size(), TWalkNode{});
+  walkChildChars_.clear();
+  walkChildNodes_.clear();
+  walkDense_.clear();
+  for (std::size_t i = 0; i < nodes_.size(); ++i) {
+    const TNode& node = nodes_[i];
+    TWalkNode& w = walk_[i];
+    w.States = node.States;
+    w.Entries = node.Entries.data();
+    w.EntryCount = static_cast<std::uint32_t>(node.Entries.size());
+    std::size_t count = 0;
+    for (int c = node.FirstChild; c >= 0; c = nodes_[static_cast<std::size_t>(c)].NextSibling) ++count;
+    w.ChildCount = static_cast<std::uint16_t>(count);  // at most 256 siblings: their characters differ
+    if (count > kDenseChildren) {
+      w.Dense = true;
+      w.Children = static_cast<std::int32_t>(walkDense_.size());
+      walkDense_.resize(walkDense_.size() + 256, -1);
+      for (int c = node.FirstChild; c >= 0; c = nodes_[static_cast<std::size_t>(c)].NextSibling) {
+        walkDense_[static_cast<std::size_t>(w.Children) + nodes_[static_cast<std::size_t>(c)].Char] = c;
+      }
+    } else {
+      w.Children = static_cast<std::int32_t>(walkChildChars_.size());
+      for (int c = node.FirstChild; c >= 0; c = nodes_[static_cast<std::size_t>(c)].NextSibling) {
+        walkChildChars_.push_back(nodes_[static_cast<std::size_t>(c)].Char);
+        walkChildNodes_.push_back(c);
+      }
+    }
+  }
+  walkValid_ = true;
 }
 
 // The walk follows two paths through the tree at once: the text's exact spelling and its lower-cased
@@ -115,8 +150,9 @@ const TKeywordEntry* TKeywords::FirstValid(const TNode& node, std::uint8_t next,
 // may only accept insensitive ones. Each path dies where its node's states miss the active states.
 const std::array<std::uint64_t, 4>& TKeywords::Starts() noexcept {
   if (starts_ != nullptr) return *starts_;
+  const std::uint64_t key = activeStates_.Hash();
   for (std::size_t i = 0; i < startsCount_; ++i) {
-    if (startsCache_[i].States == activeStates_) return *(starts_ = &startsCache_[i].Chars);
+    if (startsKeys_[i] == key && startsCache_[i].States == activeStates_) return *(starts_ = &startsCache_[i].Chars);
   }
   std::size_t slot = startsCount_;
   if (startsCount_ < kStartsCache) {
@@ -126,7 +162,9 @@ const std::array<std::uint64_t, 4>& TKeywords::Starts() noexcept {
     startsNext_ = (startsNext_ + 1) % kStartsCache;
   }
   TStarts& made = startsCache_[slot];
+  if (previousStarts_ == &made.Chars) previousStarts_ = nullptr;
   made.States = activeStates_;
+  startsKeys_[slot] = key;
   made.Chars = {};
   for (int c = 0; c < 256; ++c) {
     const auto u = static_cast<std::uint8_t>(c);
@@ -142,29 +180,46 @@ const std::array<std::uint64_t, 4>& TKeywords::Starts() noexcept {
 const TKeywordEntry* TKeywords::Match(TCustomEdStream& stream, bool /*caseSensitive*/, int& length, int& start,
                                      bool forward) {
   start = stream.CharPosition();
-  if (!forward) return MatchBackward(stream, length, start);
+  if (!walkValid_) BuildWalk();
+  return forward ? MatchForward(stream, length, start) : MatchBackward(stream, length, start);
+}
 
+const TKeywordEntry* TKeywords::MatchForward(TCustomEdStream& stream, int& length, int start) {
   const TKeywordEntry* best = nullptr;
   int bestEnd = start;
   if (!stream.AtEnd()) {
     auto c = static_cast<std::uint8_t>(stream.PeekChar());
-    if (((Starts()[c >> 6] >> (c & 63)) & 1u) == 0) {
+    if (!MayStartWith(c)) {
       length = 1;
       stream.Advance();
       return nullptr;
     }
+    // Inside the stream's window the walk reads the characters in place; it falls back to the stream
+    // only where the window ends before the walk does.
+    int inPlaceLength = 0;
+    if (MatchInPlace(stream.Contiguous(), best, inPlaceLength)) {
+      if (best != nullptr) {
+        stream.SetCharPosition(start + inPlaceLength);
+        length = inPlaceLength;
+        return best;
+      }
+      length = 1;
+      stream.Advance();
+      return nullptr;
+    }
+    best = nullptr;
     // Without sensitive words every stored word is lower-case: only the folded path can lead anywhere.
     int exact = anySensitive_ ? firstIndex_[c] : -1;
     int folded = firstIndex_[Fold(c)];
     for (;;) {
-      if (exact >= 0 && !nodes_[static_cast<std::size_t>(exact)].States.Intersects(activeStates_)) exact = -1;
-      if (folded >= 0 && !nodes_[static_cast<std::size_t>(folded)].States.Intersects(activeStates_)) folded = -1;
+      if (!WalkAlive(exact)) exact = -1;
+      if (!WalkAlive(folded)) folded = -1;
       if (exact < 0 && folded < 0) break;
       stream.Advance();
       const bool atEnd = stream.AtEnd();
       c = atEnd ? 0 : static_cast<std::uint8_t>(stream.PeekChar());
-      const TKeywordEntry* hit = exact >= 0 ? FirstValid(nodes_[static_cast<std::size_t>(exact)], c, false) : nullptr;
-      if (hit == nullptr && folded >= 0 && folded != exact) hit = FirstValid(nodes_[static_cast<std::size_t>(folded)], c, true);
+      const TKeywordEntry* hit = exact >= 0 ? WalkFirstValid(exact, c, false) : nullptr;
+      if (hit == nullptr && folded >= 0 && folded != exact) hit = WalkFirstValid(folded, c, true);
       if (hit != nullptr) {
         best = hit;
         bestEnd = stream.CharPosition();
@@ -172,10 +227,10 @@ const TKeywordEntry* TKeywords::Match(TCustomEdStream& stream, bool /*caseSensit
       if (atEnd) break;
       const std::uint8_t lower = Fold(c);
       if (exact == folded && lower == c) {
-        exact = folded = ChildOf(folded, c);
+        exact = folded = WalkChild(folded, c);
       } else {
-        exact = exact >= 0 ? ChildOf(exact, c) : -1;
-        folded = folded >= 0 ? ChildOf(folded, lower) : -1;
+        exact = exact >= 0 ? WalkChild(exact, c) : -1;
+        folded = folded >= 0 ? WalkChild(folded, lower) : -1;
       }
     }
   }
@@ -188,6 +243,38 @@ const TKeywordEntry* TKeywords::Match(TCustomEdStream& stream, bool /*caseSensit
   length = 1;
   stream.Advance();
   return nullptr;
+}
+
+bool TKeywords::MatchInPlace(std::string_view text, const TKeywordEntry*& best, int& bestLength) const noexcept {
+  // The same walk as the stream's below, with the character after the last one of text unknown.
+  if (text.empty()) return false;
+  const auto* p = reinterpret_cast<const std::uint8_t*>(text.data());
+  const std::size_t size = text.size();
+  std::size_t i = 0;
+  std::uint8_t c = p[0];
+  int exact = anySensitive_ ? firstIndex_[c] : -1;
+  int folded = firstIndex_[Fold(c)];
+  for (;;) {
+    if (!WalkAlive(exact)) exact = -1;
+    if (!WalkAlive(folded)) folded = -1;
+    if (exact < 0 && folded < 0) return true;
+    ++i;
+    if (i >= size) return false;
+    c = p[i];
+    const TKeywordEntry* hit = exact >= 0 ? WalkFirstValid(exact, c, false) : nullptr;
+    if (hit == nullptr && folded >= 0 && folded != exact) hit = WalkFirstValid(folded, c, true);
+    if (hit != nullptr) {
+      best = hit;
+      bestLength = static_cast<int>(i);
+    }
+    const std::uint8_t lower = Fold(c);
+    if (exact == folded && lower == c) {
+      exact = folded = WalkChild(folded, c);
+    } else {
+      exact = exact >= 0 ? WalkChild(exact, c) : -1;
+      folded = folded >= 0 ? WalkChild(folded, lower) : -1;
+    }
+  }
 }
 
 const TKeywordEntry* TKeywords::MatchBackward(TCustomEdStream& stream, int& length, int start) {
@@ -208,14 +295,14 @@ const TKeywordEntry* TKeywords::MatchBackward(TCustomEdStream& stream, int& leng
     int exact = firstIndex_[c];
     int folded = firstIndex_[Fold(c)];
     for (;;) {
-      if (exact >= 0 && !nodes_[static_cast<std::size_t>(exact)].States.Intersects(activeStates_)) exact = -1;
-      if (folded >= 0 && !nodes_[static_cast<std::size_t>(folded)].States.Intersects(activeStates_)) folded = -1;
+      if (!WalkAlive(exact)) exact = -1;
+      if (!WalkAlive(folded)) folded = -1;
       if (exact < 0 && folded < 0) break;
       const int wordStart = stream.CharPosition();
       const bool more = stepBack(c);
       const std::uint8_t next = more ? c : 0;
-      const TKeywordEntry* hit = exact >= 0 ? FirstValid(nodes_[static_cast<std::size_t>(exact)], next, false) : nullptr;
-      if (hit == nullptr && folded >= 0 && folded != exact) hit = FirstValid(nodes_[static_cast<std::size_t>(folded)], next, true);
+      const TKeywordEntry* hit = exact >= 0 ? WalkFirstValid(exact, next, false) : nullptr;
+      if (hit == nullptr && folded >= 0 && folded != exact) hit = WalkFirstValid(folded, next, true);
       if (hit != nullptr) {
         best = hit;
         bestStart = wordStart;
@@ -223,10 +310,10 @@ const TKeywordEntry* TKeywords::MatchBackward(TCustomEdStream& stream, int& leng
       if (!more) break;
       const std::uint8_t lower = Fold(c);
       if (exact == folded && lower == c) {
-        exact = folded = ChildOf(folded, c);
+        exact = folded = WalkChild(folded, c);
       } else {
-        exact = exact >= 0 ? ChildOf(exact, c) : -1;
-        folded = folded >= 0 ? ChildOf(folded, lower) : -1;
+        exact = exact >= 0 ? WalkChild(exact, c) : -1;
+        folded = folded >= 0 ? WalkChild(folded, lower) : -1;
       }
     }
   }
@@ -268,6 +355,7 @@ void TKeywords::Clear() {
   caseSensitive_ = false;
   anySensitive_ = false;
   ForgetStarts();
+  ForgetWalk();
   groups_.Clear();
   groups_.Add(TSM_CharGroup{});
   if (OnFreeValue) {
@@ -331,6 +419,23 @@ void TKeywords::Check() const {
     for (int c = n.FirstChild; c >= 0; c = node(c).NextSibling) all |= unions[static_cast<std::size_t>(c)];
     unions[static_cast<std::size_t>(i)] = all;
     if (!(n.States == all)) fail(name(i) + " does not hold the union of the states below it");
+  }
+
+  // The lookups' compact copy, when one is made, must be the tree itself.
+  if (walkValid_) {
+    if (walk_.size() != nodes_.size()) fail("the lookup copy has another number of nodes");
+    for (int i = 0; i < count; ++i) {
+      const TNode& n = node(i);
+      const TWalkNode& w = walk_[static_cast<std::size_t>(i)];
+      if (!(w.States == n.States) || w.Entries != n.Entries.data() || w.EntryCount != n.Entries.size()) {
+        fail("the lookup copy of " + name(i) + " differs from it");
+      }
+      int children = 0;
+      for (int c = n.FirstChild; c >= 0; c = node(c).NextSibling, ++children) {
+        if (WalkChild(i, node(c).Char) != c) fail("the lookup copy of " + name(i) + " misses " + name(c));
+      }
+      if (children != w.ChildCount) fail("the lookup copy of " + name(i) + " has another number of children");
+    }
   }
 }
 

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "lang/char_group.h"
@@ -100,10 +101,30 @@ class TKeywords : public TSM_Base {
   [[nodiscard]] const TStateSet& ActiveStates() const noexcept { return activeStates_; }
   void SetActiveStates(const TStateSet& states) noexcept {
     if (states == activeStates_) return;
+    // A scan mostly goes back and forth between two sets (into a tag and out of it again): the set
+    // left last is kept with its start characters, so that going back needs no cache lookup.
+    if (starts_ != nullptr && states == previousStates_) {
+      std::swap(previousStarts_, starts_);
+      previousStates_ = activeStates_;
+      activeStates_ = states;
+      return;
+    }
+    if (starts_ != nullptr) {
+      previousStates_ = activeStates_;
+      previousStarts_ = starts_;
+    }
     activeStates_ = states;
     starts_ = nullptr;
   }
   [[nodiscard]] const std::vector<TNode>& Nodes() const noexcept { return nodes_; }
+
+  // Whether some word valid in the active states starts with c (in either case). A forward Match at a
+  // character for which this is false finds nothing and only steps the stream one character on, so
+  // the scanner asks this first and spares itself the lookup for most characters of a text.
+  [[nodiscard]] bool MayStartWith(std::uint8_t c) noexcept {
+    const std::array<std::uint64_t, 4>& starts = starts_ != nullptr ? *starts_ : Starts();
+    return ((starts[c >> 6] >> (c & 63)) & 1u) != 0;
+  }
 
   TFreeValueEvent OnFreeValue;
 
@@ -120,10 +141,44 @@ class TKeywords : public TSM_Base {
  private:
   // The child of parent (or the root node, for parent -1) holding c, or -1.
   [[nodiscard]] int ChildOf(int parent, std::uint8_t c) const noexcept;
+  [[nodiscard]] const TKeywordEntry* MatchForward(TCustomEdStream& stream, int& length, int start);
+  // The forward walk over characters in memory; false when it would have to read past text's end
+  // (the end of the text itself is not known here), and then the stream walk decides.
+  [[nodiscard]] bool MatchInPlace(std::string_view text, const TKeywordEntry*& best, int& bestLength) const noexcept;
+  [[nodiscard]] const TKeywordEntry* MatchBackward(TCustomEdStream& stream, int& length, int start);
+
+  // The lookups walk a compact copy of the tree, made from nodes_ when first needed after a change:
+  // one node fits a cache line, the children of a node lie side by side (their characters in one
+  // run of bytes), and a node with many children has a table by character instead. Indexes are those
+  // of nodes_.
+  struct TWalkNode {
+    TStateSet States;                         // as the tree node's
+    const TKeywordEntry* Entries = nullptr;   // the tree node's entries (its vector's storage)
+    std::uint32_t EntryCount = 0;
+    // With Dense, the first of the node's 256 slots in walkDense_; else the first of its children in
+    // walkChildChars_ / walkChildNodes_.
+    std::int32_t Children = 0;
+    std::uint16_t ChildCount = 0;
+    bool Dense = false;
+  };
+  static constexpr std::uint16_t kDenseChildren = 6;  // more children than this get a table
+  void BuildWalk();
+  void ForgetWalk() noexcept { walkValid_ = false; }
+  [[nodiscard]] int WalkChild(int node, std::uint8_t c) const noexcept {
+    const TWalkNode& n = walk_[static_cast<std::size_t>(node)];
+    if (n.Dense) return walkDense_[static_cast<std::size_t>(n.Children) + c];
+    const std::uint8_t* chars = walkChildChars_.data() + n.Children;
+    for (std::uint16_t i = 0; i < n.ChildCount; ++i) {
+      if (chars[i] >= c) return chars[i] == c ? walkChildNodes_[static_cast<std::size_t>(n.Children) + i] : -1;
+    }
+    return -1;
+  }
+  [[nodiscard]] bool WalkAlive(int node) const noexcept {
+    return node >= 0 && walk_[static_cast<std::size_t>(node)].States.Intersects(activeStates_);
+  }
   // The first entry of node valid in the active states whose terminator accepts next; insensitiveOnly
   // when the node was reached by folding the text's case.
-  [[nodiscard]] const TKeywordEntry* FirstValid(const TNode& node, std::uint8_t next, bool insensitiveOnly) const;
-  [[nodiscard]] const TKeywordEntry* MatchBackward(TCustomEdStream& stream, int& length, int start);
+  [[nodiscard]] const TKeywordEntry* WalkFirstValid(int node, std::uint8_t next, bool insensitiveOnly) const noexcept;
 
   bool caseSensitive_ = false;
   // Some word is case-sensitive: only then can the text's exact spelling lead to another node than
@@ -136,21 +191,32 @@ class TKeywords : public TSM_Base {
     TStateSet States;
     std::array<std::uint64_t, 4> Chars{};
   };
-  static constexpr std::size_t kStartsCache = 8;
+  static constexpr std::size_t kStartsCache = 16;
   const std::array<std::uint64_t, 4>& Starts() noexcept;
   void ForgetStarts() noexcept {
     startsCount_ = 0;
     starts_ = nullptr;
+    previousStarts_ = nullptr;
   }
   std::array<TStarts, kStartsCache> startsCache_{};
+  std::array<std::uint64_t, kStartsCache> startsKeys_{};  // the Hash of each entry's States
   std::size_t startsCount_ = 0;   // entries of the cache in use
   std::size_t startsNext_ = 0;    // the entry the next new set replaces once the cache is full
   const std::array<std::uint64_t, 4>* starts_ = nullptr;  // those of the active states, when known
+  // The set the active states were before, with its start characters; previousStarts_ is null when
+  // there is none. Both point into startsCache_; an entry that is replaced is no longer either.
+  TStateSet previousStates_;
+  const std::array<std::uint64_t, 4>* previousStarts_ = nullptr;
   TSM_CharGroupManager groups_;
   std::vector<TNode> nodes_;
   std::array<int, 256> firstIndex_{};  // the root node of each first character, or -1
   int firstRoot_ = -1;                 // the first node of the root list
   TStateSet activeStates_;
+  std::vector<TWalkNode> walk_;
+  std::vector<std::uint8_t> walkChildChars_;
+  std::vector<int> walkChildNodes_;
+  std::vector<int> walkDense_;
+  bool walkValid_ = false;
 };
 
 // What a syntax keyword table keeps of each word for streaming.

@@ -83,16 +83,6 @@ void TLanguageTables::ClearTables() {
   NoStateTables = true;
 }
 
-int TLanguageTables::SelectTokenTable(const TStateSet& current) const noexcept {
-  if (NoStateTables) return -1;
-  return (current & StatesWithTables).Lowest();
-}
-
-const TTokenTable* TLanguageTables::TokenTable(int selected) const noexcept {
-  if (selected < 0 || selected > 255) return &DefaultTokens;
-  return StateTables[static_cast<std::size_t>(selected)].get();
-}
-
 int TLanguageTables::AddGroup(const TSM_CharGroup& group) { return Keywords->Groups().Add(group); }
 
 TTokenTable& TLanguageTables::StateTable(int state) {

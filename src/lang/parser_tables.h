@@ -165,10 +165,15 @@ class TLanguageTables {
 
   // The state whose token table the scanner uses while current is in force, or -1 for the default
   // table: the lowest state of current that has a per-state table (unless NoStateTables is set).
-  [[nodiscard]] int SelectTokenTable(const TStateSet& current) const noexcept;
+  [[nodiscard]] int SelectTokenTable(const TStateSet& current) const noexcept {
+    return NoStateTables ? -1 : (current & StatesWithTables).Lowest();
+  }
   // The table SelectTokenTable named: a per-state table for 0..255 (null when it is absent), the
   // default table for anything else (-1).
-  [[nodiscard]] const TTokenTable* TokenTable(int selected) const noexcept;
+  [[nodiscard]] const TTokenTable* TokenTable(int selected) const noexcept {
+    if (selected < 0 || selected > 255) return &DefaultTokens;
+    return StateTables[static_cast<std::size_t>(selected)].get();
+  }
 
   // ---- Helpers for the script compiler and the stream reader.
 

@@ -40,8 +40,11 @@ constexpr TCharBits kUrlChars = Bits("--:#&=?-Z\\_a-z|~");
 constexpr TCharBits kMailChars = Bits("-.0-9@A-Z_a-z~");
 
 // The character under the cursor, or nothing at the end of the text.
-bool PeekIs(const TCustomEdStream& s, const TCharBits& bits) noexcept { return !s.AtEnd() && Has(bits, s.PeekChar()); }
-bool PeekIs(const TCustomEdStream& s, char c) noexcept { return !s.AtEnd() && s.PeekChar() == c; }
+inline bool PeekIs(const TCustomEdStream& s, const TCharBits& bits) noexcept {
+  const int c = s.PeekCode();
+  return c >= 0 && ((bits[static_cast<unsigned>(c) >> 6] >> (c & 63)) & 1u) != 0;
+}
+inline bool PeekIs(const TCustomEdStream& s, char c) noexcept { return s.PeekCode() == static_cast<unsigned char>(c); }
 
 void SkipRun(TCustomEdStream& s, const TCharBits& bits) noexcept {
   s.AdvanceWhile([&bits](char c) { return Has(bits, c); });
@@ -87,7 +90,7 @@ bool RestOfLine(TCustomEdStream& s, int from, int tokenStart) noexcept {
     s.SetCharPosition(from);
     if (!afterLineEnd) return false;
   }
-  while (!s.AtEnd() && s.PeekChar() != kLineEnd) s.Advance();
+  s.AdvanceWhile([](char c) { return c != kLineEnd; });
   return true;
 }
 
@@ -121,14 +124,12 @@ bool NumberOrFloat(TCustomEdStream& s) noexcept {
 bool PascalString(TCustomEdStream& s) noexcept {
   if (s.AtEnd()) return true;
   s.Advance();
-  while (!s.AtEnd()) {
-    const char c = s.PeekChar();
-    if (c == kLineEnd) break;
+  for (;;) {
+    s.AdvanceWhile([](char c) { return c != kLineEnd && c != '\''; });
+    if (s.AtEnd() || s.PeekChar() == kLineEnd) break;
+    s.Advance();  // the quote
+    if (!PeekIs(s, '\'')) break;
     s.Advance();
-    if (c == '\'') {
-      if (!PeekIs(s, '\'')) break;
-      s.Advance();
-    }
   }
   return true;
 }
@@ -140,6 +141,8 @@ bool CString(TCustomEdStream& s, char quote) noexcept {
   if (s.AtEnd()) return true;
   s.Advance();
   while (!s.AtEnd()) {
+    s.AdvanceWhile([quote](char c) { return c != '\\' && c != kLineEnd && c != quote; });
+    if (s.AtEnd()) break;
     const char c = s.PeekChar();
     if (c == '\\') {
       s.Advance();
@@ -186,11 +189,8 @@ bool MailAddress(TCustomEdStream& s, int from) noexcept {
 bool HtmlString(TCustomEdStream& s) noexcept {
   if (s.AtEnd()) return true;
   s.Advance();
-  while (!s.AtEnd()) {
-    const char c = s.PeekChar();
-    s.Advance();
-    if (c == '"' || c == kLineEnd) break;
-  }
+  s.AdvanceWhile([](char c) { return c != '"' && c != kLineEnd; });
+  s.Advance();  // the closing quote or the line end; nothing at the end of the text
   return true;
 }
 
@@ -198,12 +198,10 @@ bool HtmlString(TCustomEdStream& s) noexcept {
 // before its last two dashes, which are left with the ">" for the next token.
 bool ScriptLineComment(TCustomEdStream& s) noexcept {
   while (!s.AtEnd()) {
+    s.AdvanceWhile([](char c) { return c != kLineEnd && c != '-'; });
+    if (s.AtEnd()) break;
     const char c = s.PeekChar();
     if (c == kLineEnd) break;
-    if (c != '-') {
-      s.Advance();
-      continue;
-    }
     int dashes = 0;
     while (PeekIs(s, '-')) {
       s.Advance();

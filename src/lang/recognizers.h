@@ -4,7 +4,9 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 #include "lang/char_stream.h"
 
@@ -31,6 +33,22 @@ bool RunRecognizer(int entry, TCustomEdStream& stream, int& length, int tokenSta
 inline bool RunRecognizerIndex(int index, TCustomEdStream& stream, int& length, int tokenStart) {
   return index >= 0 && index < kRecognizerIndexCount &&
          RunRecognizer(index + kFirstRecognizer, stream, length, tokenStart);
+}
+
+inline constexpr int kIdentifierRecognizer = 10;
+
+// Entry 10 over characters in memory, for callers that read the stream's window in place: the length
+// of the identifier at the start of text (a letter or "_", then letters, digits and "_"), 0 when none
+// starts there, or -1 when it runs on to the end of text, where the characters after it are unknown.
+[[nodiscard]] inline int IdentifierInPlace(std::string_view text) noexcept {
+  const auto letter = [](unsigned char c) { return ((c | 0x20u) - 'a') < 26u || c == '_'; };
+  if (text.empty()) return -1;
+  if (!letter(static_cast<unsigned char>(text[0]))) return 0;
+  for (std::size_t i = 1; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (!letter(c) && static_cast<unsigned>(c - '0') >= 10u) return static_cast<int>(i);
+  }
+  return -1;
 }
 
 // The characters a standard token (10..20) may start with, as a 256-bit member set (bit c of word

@@ -37,22 +37,58 @@ void TScanner::RebuildGroups() {
   }
   groupsGeneration_ = tables_.Generation();
   groupsSource_ = &groups;
+  groupsCount_ = groups.Count();
   // The per-state tables may have changed with the groups.
   selected_ = tables_.SelectTokenTable(current_);
 }
 
+inline void TScanner::PostProcess(TToken& token, bool fromKeywordTable) {
+  TCustomEdStream& stream = token.stream;
+  const TStateRecord* record = tables_.StateRecords[token.value].get();
+  const bool rejected = (record != nullptr && !fromKeywordTable && !current_.Intersects(record->Valid)) ||
+                        stream.CharPosition() <= token.start;
+  if (rejected) {
+    // One plain character, which changes no state and opens no container.
+    Fail(token);
+    record = nullptr;
+  } else if (record != nullptr) {
+    // The states before a token outside a container are saved for when a container ends. They are
+    // read only while inside one, and only a container token enters one, so only its are kept.
+    if (!inside_ && record->Container) saved_ = current_;
+    ApplyStateChange(*record);
+  }
+
+  const int position = stream.CharPosition();
+  const bool container = record != nullptr && record->Container;
+  if (inside_) {
+    if (position >= containerEnd_ || stream.AtEnd()) SetCurrent(saved_);
+  } else if (container) {
+    containerEnd_ = position;
+  }
+  inside_ = inside_ ? position < containerEnd_ : container;
+}
+
 std::uint8_t TScanner::GetToken(TCustomEdStream& stream, int& length) {
   length = 0;
-  if (stream.AtEnd()) return 0;
+  const int code = stream.PeekCode();
+  if (code < 0) return 0;
   RefreshGroups();
   TToken token{stream, stream.CharPosition(), length, 0};
-  const auto first = static_cast<std::uint8_t>(stream.PeekChar());
+  const auto first = static_cast<std::uint8_t>(code);
 
   // Keywords first: the language's own, then (when they find nothing) the settings' keyword tables.
+  // Most characters start no keyword valid in the current states; there the lookup would only step
+  // one character on, so that is done here without it.
   int matchStart = 0;
   TSyntaxKeywords& keywords = *tables_.Keywords;
   keywords.SetActiveStates(current_);
-  const TKeywordEntry* entry = keywords.Match(stream, keywords.CaseSensitive(), length, matchStart, true);
+  const TKeywordEntry* entry = nullptr;
+  if (keywords.MayStartWith(first)) {
+    entry = keywords.Match(stream, keywords.CaseSensitive(), length, matchStart, true);
+  } else {
+    stream.Advance();
+    length = 1;
+  }
   bool fromKeywordTable = false;
   if (entry == nullptr && tables_.KeywordTableKeywords != nullptr) {
     stream.SetCharPosition(token.start);
@@ -92,7 +128,11 @@ bool TScanner::RunHandler(const THandlerRecord& handler, TToken& token) {
   const bool hasEnd = handler.End.Present();
   bool check = handler.Body.Repeat && hasEnd;
   std::uint8_t value = token.value;
+  const bool runs = RunsInOneGo(handler.Body, handler.End);
   for (;;) {
+    // Each character of the run is one pass that ends with the stream not at the end of the text,
+    // or (the last) with it there, which ends the handler.
+    if (check && runs && SkipBodyRun(handler.Body, handler.End, token) > 0 && stream.AtEnd()) return true;
     if (check) {
       std::uint8_t endValue = token.value;
       if (EndMatches(handler.End, token, endValue)) {
@@ -120,6 +160,17 @@ void TScanner::RunTokenRecord(const TTokenRecord& record, TToken& token) {
     // The standard token takes the whole token, from its first character.
     stream.SetCharPosition(token.start);
     token.length = 0;
+    // Identifiers are the commonest token of every language: read them in place when they end
+    // inside the stream's window.
+    if (record.StartRecognizer == kIdentifierRecognizer) {
+      const int taken = IdentifierInPlace(stream.Contiguous());
+      if (taken > 0) {
+        stream.SetCharPosition(token.start + taken);
+        token.length = taken;
+        token.value = record.Value;
+        return;
+      }
+    }
     if (IsStandardTokenNumber(record.StartRecognizer) &&
         RunRecognizer(record.StartRecognizer, stream, token.length, token.start) &&
         stream.CharPosition() > token.start) {
@@ -131,7 +182,12 @@ void TScanner::RunTokenRecord(const TTokenRecord& record, TToken& token) {
   }
   // The first character was taken by the failed keyword lookup.
   bool check = record.Body.Repeat;
+  const bool runs = RunsInOneGo(record.Body, record.End);
   for (;;) {
+    if (check && runs && SkipBodyRun(record.Body, record.End, token) > 0 && stream.AtEnd()) {
+      token.value = record.Value;
+      return;
+    }
     if (check) {
       std::uint8_t endValue = token.value;
       if (EndMatches(record.End, token, endValue)) {
@@ -197,6 +253,25 @@ bool TScanner::EndMatches(const TEndMatcher& end, TToken& token, std::uint8_t& v
   return true;
 }
 
+int TScanner::SkipBodyRun(const TPartMatcher& body, const TEndMatcher& end, TToken& token) {
+  // An unknown id holds nothing: no body character then, and an end group that never begins.
+  std::array<std::uint64_t, 4> run{};
+  if (body.SetId < groupBits_.size()) run = groupBits_[body.SetId];
+  const std::uint16_t endFirst = end.SetIds[0];
+  if (endFirst < groupBits_.size()) {
+    for (std::size_t i = 0; i < run.size(); ++i) run[i] &= ~groupBits_[endFirst][i];
+  }
+  TCustomEdStream& stream = token.stream;
+  const int from = stream.CharPosition();
+  stream.AdvanceWhile([&run](char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return ((run[u >> 6] >> (u & 63)) & 1u) != 0;
+  });
+  const int moved = stream.CharPosition() - from;
+  token.length += moved;
+  return moved;
+}
+
 bool TScanner::CallCustom(int parseId, TToken& token, std::uint8_t& value) {
   if (designMode_ || !OnCustomParse) return false;
   TCustomEdStream& stream = token.stream;
@@ -221,30 +296,6 @@ void TScanner::Fail(TToken& token) {
   token.stream.Advance();
   token.length = 1;
   token.value = 0;
-}
-
-void TScanner::PostProcess(TToken& token, bool fromKeywordTable) {
-  TCustomEdStream& stream = token.stream;
-  if (!inside_) saved_ = current_;
-  const TStateRecord* record = tables_.StateRecords[token.value].get();
-  const bool rejected = (record != nullptr && !fromKeywordTable && !current_.Intersects(record->Valid)) ||
-                        stream.CharPosition() <= token.start;
-  if (rejected) {
-    // One plain character, which changes no state and opens no container.
-    Fail(token);
-    record = nullptr;
-  } else if (record != nullptr) {
-    ApplyStateChange(*record);
-  }
-
-  const int position = stream.CharPosition();
-  const bool container = record != nullptr && record->Container;
-  if (inside_) {
-    if (position >= containerEnd_ || stream.AtEnd()) SetCurrent(saved_);
-  } else if (container) {
-    containerEnd_ = position;
-  }
-  inside_ = inside_ ? position < containerEnd_ : container;
 }
 
 void TScanner::ApplyStateChange(const TStateRecord& record) {

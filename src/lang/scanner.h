@@ -75,6 +75,15 @@ class TScanner {
   bool BodyElement(const TPartMatcher& body, TToken& token);
   bool EndMatches(const TEndMatcher& end, TToken& token, std::uint8_t& value);
   bool CallCustom(int parseId, TToken& token, std::uint8_t& value);
+  // A group body whose end is a sequence of groups: the loops round body and end may take a run of
+  // characters in one go (see SkipBodyRun).
+  [[nodiscard]] static bool RunsInOneGo(const TPartMatcher& body, const TEndMatcher& end) noexcept {
+    return !body.BuiltIn && !end.BuiltIn && end.Count >= 1 && end.Count <= TEndMatcher::kMaxCount;
+  }
+  // Takes the characters that the loop would take one per pass from here: each in the body group and
+  // not in the end sequence's first group, so the end fails before it and the body takes it. Adds
+  // them to the token's length and returns how many there were.
+  int SkipBodyRun(const TPartMatcher& body, const TEndMatcher& end, TToken& token);
   // The token fails: one plain character.
   static void Fail(TToken& token);
   void PostProcess(TToken& token, bool fromKeywordTable);
@@ -86,8 +95,7 @@ class TScanner {
   // grown since). Checked on every token; rebuilt only after the tables changed.
   void RefreshGroups() {
     const TSM_CharGroupManager& groups = tables_.Keywords->Groups();
-    if (groupsGeneration_ != tables_.Generation() || groupsSource_ != &groups ||
-        groupBits_.size() != static_cast<std::size_t>(groups.Count())) {
+    if (groupsGeneration_ != tables_.Generation() || groupsSource_ != &groups || groupsCount_ != groups.Count()) {
       RebuildGroups();
     }
   }
@@ -99,7 +107,8 @@ class TScanner {
   }
   // At the end of the text a group sees code 0 and takes nothing.
   [[nodiscard]] bool InGroupAt(std::uint16_t id, const TCustomEdStream& stream) const noexcept {
-    return InGroup(id, stream.AtEnd() ? '\0' : stream.PeekChar());
+    const int c = stream.PeekCode();
+    return InGroup(id, c < 0 ? '\0' : static_cast<char>(c));
   }
 
   TLanguageTables& tables_;
@@ -116,6 +125,7 @@ class TScanner {
   std::vector<std::array<std::uint64_t, 4>> groupBits_;
   std::uint64_t groupsGeneration_ = 0;
   const TSM_CharGroupManager* groupsSource_ = nullptr;
+  int groupsCount_ = -1;  // groupBits_.size(), kept as the manager counts
 };
 
 }  // namespace quintor

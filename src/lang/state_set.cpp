@@ -1,17 +1,8 @@
 #include "lang/state_set.h"
 
-#include <bit>
-
 #include "platform/stream.h"
 
 namespace quintor {
-
-int TStateSet::Lowest() const noexcept {
-  for (int i = 0; i < 4; ++i) {
-    if (words_[static_cast<std::size_t>(i)] != 0) return i * 64 + std::countr_zero(words_[static_cast<std::size_t>(i)]);
-  }
-  return -1;
-}
 
 void TStateSet::SaveToStream(TStream& stream) const {
   std::uint8_t bytes[32];

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <array>
+#include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 
@@ -43,8 +45,22 @@ class TStateSet {
     return ((a.words_[0] ^ b.words_[0]) | (a.words_[1] ^ b.words_[1]) | (a.words_[2] ^ b.words_[2]) |
             (a.words_[3] ^ b.words_[3])) == 0;
   }
-  // The lowest member, or -1 when empty.
-  [[nodiscard]] int Lowest() const noexcept;
+  // A 64-bit digest for caches keyed by state sets: equal sets have equal digests.
+  [[nodiscard]] constexpr std::uint64_t Hash() const noexcept {
+    std::uint64_t h = words_[0] * 0x9E3779B97F4A7C15ull;
+    h = (h ^ (h >> 29) ^ words_[1]) * 0xBF58476D1CE4E5B9ull;
+    h = (h ^ (h >> 31) ^ words_[2]) * 0x94D049BB133111EBull;
+    h = (h ^ (h >> 29) ^ words_[3]) * 0x9E3779B97F4A7C15ull;
+    return h ^ (h >> 32);
+  }
+  // The lowest member, or -1 when empty. Inline: the scanner asks it on every change of states.
+  [[nodiscard]] constexpr int Lowest() const noexcept {
+    for (int i = 0; i < 4; ++i) {
+      const std::uint64_t word = words_[static_cast<std::size_t>(i)];
+      if (word != 0) return i * 64 + std::countr_zero(word);
+    }
+    return -1;
+  }
   [[nodiscard]] static constexpr TStateSet Of(std::initializer_list<int> members) noexcept {
     TStateSet s;
     for (int m : members) s.Include(m);
