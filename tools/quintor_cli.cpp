@@ -17,7 +17,9 @@
 #include "editor/core/line_node.h"
 #include "editor/core/store_view.h"
 #include "editor/core/text_store.h"
-#include "lang/parser_tables.h"
+#include "lang/builtin/builtin_languages.h"
+#include "lang/code_memo_parser.h"
+#include "lang/parser_stream.h"
 #include "lang/scanner.h"
 #include "lang/script_compiler.h"
 #include "lang/sm_settings.h"
@@ -39,8 +41,12 @@ constexpr const char* kUsage =
     "  check SCRIPT compile the language script SCRIPT (#include <...> looks in its folder) and\n"
     "               print \"ok\" (exit 0), or the compiler's first error as it reports it (exit 1),\n"
     "               on standard output\n"
+    "  compile SCRIPT -o OUT\n"
+    "               compile SCRIPT and write the compiled language (a parser stream) to OUT\n"
     "  tokens SCRIPT FILE\n"
-    "               compile SCRIPT, load FILE as `stats` does (every line end one CR, lines longer\n"
+    "  tokens --lang html|text|sql FILE\n"
+    "               compile SCRIPT (or take the compiled parser stream SCRIPT names, as `compile`\n"
+    "               writes it, or the built-in language named by --lang), load FILE as `stats` does (every line end one CR, lines longer\n"
     "               than 2047 characters stored as several), scan the whole text from its start\n"
     "               and print one line per stored line: the tokens of that line, in order, as\n"
     "               VALUE:LENGTH pairs separated by single spaces (VALUE the token value 0..255,\n"
@@ -140,27 +146,60 @@ int Stats(const char* path) {
   return 0;
 }
 
-// A compiled language script.
-struct TCompiledLanguage {
-  quintor::TLanguageTables tables;
-  quintor::TSM_Settings settings;
-};
-
-// Compiles the script at path; `#include <...>` looks in the script's folder. Compiler errors pass
-// through as exceptions.
-void CompileLanguage(const char* path, const std::string& script, TCompiledLanguage& language) {
+// Compiles the script at path into parser; `#include <...>` looks in the script's folder. Compiler
+// errors pass through as exceptions.
+void CompileLanguage(const char* path, const std::string& script, quintor::TCodeMemoParser& parser) {
   std::string folder = std::filesystem::path(path).parent_path().string();
   if (folder.empty()) folder = ".";
   quintor::TReadOnlyMemoryStream stream(script.data(), static_cast<std::int64_t>(script.size()));
-  quintor::CompileScript(language.tables, language.settings, stream, folder);
+  parser.CompileScript(stream, folder);
+}
+
+// A compiled parser stream starts with its version word and, after the body length, the compressed
+// container's signature.
+bool IsParserStream(const std::string& bytes) {
+  return bytes.size() >= 10 && static_cast<unsigned char>(bytes[1]) == 0 &&
+         static_cast<unsigned char>(bytes[0]) >= quintor::kOldestParserStreamVersion && bytes.compare(6, 4, "WRZL") == 0;
+}
+
+// The language at path: a parser stream, or a script to compile.
+void LoadLanguage(const char* path, const std::string& bytes, quintor::TCodeMemoParser& parser) {
+  if (IsParserStream(bytes)) {
+    quintor::TReadOnlyMemoryStream stream(bytes.data(), static_cast<std::int64_t>(bytes.size()));
+    parser.LoadFromStream(stream);
+  } else {
+    CompileLanguage(path, bytes, parser);
+  }
+}
+
+int Compile(const char* scriptPath, const char* outPath) {
+  std::string script;
+  if (!ReadOrComplain(scriptPath, script)) return 1;
+  quintor::TCodeMemoParser parser;
+  parser.Name = std::filesystem::path(scriptPath).stem().string();
+  try {
+    CompileLanguage(scriptPath, script, parser);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "quintor-cli: %s: %s\n", scriptPath, e.what());
+    return 1;
+  }
+  quintor::TMemoryStream compiled;
+  parser.SaveToStream(compiled);
+  std::unique_ptr<std::FILE, TFileClose> out(std::fopen(outPath, "wb"));
+  if (!out || std::fwrite(compiled.Memory(), 1, static_cast<std::size_t>(compiled.GetSize()), out.get()) !=
+                  static_cast<std::size_t>(compiled.GetSize())) {
+    std::fprintf(stderr, "quintor-cli: %s: %s\n", outPath, std::strerror(errno));
+    return 1;
+  }
+  return 0;
 }
 
 int Check(const char* scriptPath) {
   std::string script;
   if (!ReadOrComplain(scriptPath, script)) return 1;
-  auto language = std::make_unique<TCompiledLanguage>();
+  quintor::TCodeMemoParser parser;
   try {
-    CompileLanguage(scriptPath, script, *language);
+    CompileLanguage(scriptPath, script, parser);
   } catch (const std::exception& e) {
     std::printf("%s\n", e.what());
     return 1;
@@ -169,16 +208,35 @@ int Check(const char* scriptPath) {
   return 0;
 }
 
-int Tokens(const char* scriptPath, const char* filePath) {
-  std::string script;
+// The built-in language a --lang word names.
+bool BuiltinByWord(std::string_view word, quintor::TBuiltinLanguage& language) {
+  if (word == "html") language = quintor::TBuiltinLanguage::blHtml;
+  else if (word == "text") language = quintor::TBuiltinLanguage::blPlainText;
+  else if (word == "sql") language = quintor::TBuiltinLanguage::blSql;
+  else return false;
+  return true;
+}
+
+int Tokens(const char* languageArg, bool builtin, const char* filePath) {
   std::string bytes;
-  if (!ReadOrComplain(scriptPath, script) || !ReadOrComplain(filePath, bytes)) return 1;
-  auto language = std::make_unique<TCompiledLanguage>();
-  try {
-    CompileLanguage(scriptPath, script, *language);
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "quintor-cli: %s: %s\n", scriptPath, e.what());
-    return 1;
+  if (!ReadOrComplain(filePath, bytes)) return 1;
+  auto parser = std::make_unique<quintor::TCodeMemoParser>();
+  if (builtin) {
+    quintor::TBuiltinLanguage language{};
+    if (!BuiltinByWord(languageArg, language)) {
+      std::fprintf(stderr, "quintor-cli: unknown language '%s' (html, text or sql)\n", languageArg);
+      return 1;
+    }
+    quintor::LoadBuiltinLanguage(*parser, language);
+  } else {
+    std::string script;
+    if (!ReadOrComplain(languageArg, script)) return 1;
+    try {
+      LoadLanguage(languageArg, script, *parser);
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "quintor-cli: %s: %s\n", languageArg, e.what());
+      return 1;
+    }
   }
 
   // The stored text in one piece, and where each stored line ends in it.
@@ -191,7 +249,7 @@ int Tokens(const char* scriptPath, const char* filePath) {
     lineEnds.push_back(static_cast<int>(text.size()));
   }
 
-  quintor::TScanner scanner(language->tables);
+  quintor::TScanner& scanner = parser->Scanner();
   // A value outside 0..255 restarts with the start states: the scan begins at the top of the text.
   scanner.ResetToToken(-1);
   quintor::TTextEdStream stream(text);
@@ -254,13 +312,26 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
-  if (command == "tokens") {
-    if (argc != 4) {
-      std::fputs("quintor-cli: tokens takes a SCRIPT and a FILE\n", stderr);
+  if (command == "compile") {
+    if (argc != 5 || std::string_view(argv[3]) != "-o") {
+      std::fputs("quintor-cli: compile takes a SCRIPT, -o and an OUT file\n", stderr);
       return 1;
     }
     try {
-      return Tokens(argv[2], argv[3]);
+      return Compile(argv[2], argv[4]);
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "quintor-cli: %s\n", e.what());
+      return 1;
+    }
+  }
+  if (command == "tokens") {
+    const bool builtin = argc == 5 && std::string_view(argv[2]) == "--lang";
+    if (argc != 4 && !builtin) {
+      std::fputs("quintor-cli: tokens takes a SCRIPT (or --lang html|text|sql) and a FILE\n", stderr);
+      return 1;
+    }
+    try {
+      return builtin ? Tokens(argv[3], true, argv[4]) : Tokens(argv[2], false, argv[3]);
     } catch (const std::exception& e) {
       std::fprintf(stderr, "quintor-cli: %s\n", e.what());
       return 1;

@@ -78,6 +78,16 @@ int TSM_Settings::FirstFreeEditableStyle() const noexcept {
   return 0;
 }
 
+void TSM_Settings::Attach(const void* control) {
+  if (control == nullptr || std::find(attached_.begin(), attached_.end(), control) != attached_.end()) return;
+  attached_.push_back(control);
+}
+
+void TSM_Settings::Detach(const void* control) {
+  const auto found = std::find(attached_.begin(), attached_.end(), control);
+  if (found != attached_.end()) attached_.erase(found);
+}
+
 bool TSM_Settings::HasHotspots() const noexcept {
   return std::any_of(effects_.begin(), effects_.end(), [](const TEffect& e) { return e.Hotspot; });
 }

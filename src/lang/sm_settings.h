@@ -148,6 +148,12 @@ class TSM_Settings : public TSM_Base {
   [[nodiscard]] std::string GetSettingsString() const;
   void SetSettingsString(std::string_view text);
 
+  // The controls using these settings, each once (the effect fonts made for them come with painting).
+  void Attach(const void* control);
+  void Detach(const void* control);
+  [[nodiscard]] int AttachCount() const noexcept { return static_cast<int>(attached_.size()); }
+  [[nodiscard]] const std::vector<const void*>& AttachedControls() const noexcept { return attached_; }
+
   [[nodiscard]] std::string ClassName() const override { return "TSM_Settings"; }
 
  protected:
@@ -167,6 +173,7 @@ class TSM_Settings : public TSM_Base {
   std::array<TEditableStyle, kEditableStyleSlots> editableStyles_;
   std::vector<TKeyTable> keyTables_;
   TKeywords keyTableKeywords_;
+  std::vector<const void*> attached_;
 };
 
 }  // namespace quintor

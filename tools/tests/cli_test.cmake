@@ -108,7 +108,10 @@ check_case("lang/with_include.script" 0 "ok\n")
 set(language_errors
   "check|${WORK}/missing.script|1|cannot read '${WORK}/missing.script': No such file or directory"
   "check|1|check takes one SCRIPT"
-  "tokens|${PLAIN}|1|tokens takes a SCRIPT and a FILE"
+  "tokens|${PLAIN}|1|tokens takes a SCRIPT (or --lang html"
+  "tokens|--lang|cobol|${WORK}/plain.txt|1|unknown language 'cobol'"
+  "compile|${HTML}|${WORK}/out.qlp|1|compile takes a SCRIPT, -o and an OUT file"
+  "compile|${WORK}/bad_string.script|-o|${WORK}/bad.qlp|1|bad_string.script: ** ERROR near line 2, Column 10: String"
   "tokens|${PLAIN}|${WORK}/missing.txt|1|cannot read '${WORK}/missing.txt'"
   "tokens|${WORK}/missing.script|${WORK}/plain.txt|1|cannot read '${WORK}/missing.script'"
   "tokens|${WORK}/bad_string.script|${WORK}/plain.txt|1|bad_string.script: ** ERROR near line 2, Column 10: String")
@@ -123,8 +126,26 @@ foreach(entry IN LISTS language_errors)
   endif()
 endforeach()
 
+# ---- compile writes a parser stream; tokens takes it, or a built-in language by name, as it takes a script.
+execute_process(COMMAND "${CLI}" compile "${SQL}" -o "${WORK}/sql.qlp" RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT rc EQUAL 0 OR NOT out STREQUAL "" OR NOT err STREQUAL "" OR NOT EXISTS "${WORK}/sql.qlp")
+  fail("compile: exit ${rc}\n${out}${err}")
+endif()
+set(sql_lines "6:6 0:1 4:1 5:1 0:1 12:4 0:1\n7:3\n")
+foreach(language IN ITEMS "${WORK}/sql.qlp" "--lang;sql")
+  execute_process(COMMAND "${CLI}" tokens ${language} "${WORK}/sql.sql" RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT rc EQUAL 0 OR NOT out STREQUAL sql_lines OR NOT err STREQUAL "")
+    fail("tokens ${language}: exit ${rc}\n--- got\n${out}${err}--- want\n${sql_lines}")
+  endif()
+endforeach()
+execute_process(COMMAND "${CLI}" tokens --lang html "${WORK}/html_crlf.html" RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT rc EQUAL 0 OR NOT out STREQUAL html_lines)
+  fail("tokens --lang html: exit ${rc}\n--- got\n${out}${err}--- want\n${html_lines}")
+endif()
+
 execute_process(COMMAND "${CLI}" --help RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
-foreach(command IN ITEMS "stats FILE" "check SCRIPT" "tokens SCRIPT FILE" "VALUE:LENGTH")
+foreach(command IN ITEMS "stats FILE" "check SCRIPT" "tokens SCRIPT FILE" "VALUE:LENGTH" "compile SCRIPT -o OUT"
+                         "--lang html|text|sql")
   string(FIND "${out}" "${command}" at)
   if(NOT rc EQUAL 0 OR at EQUAL -1 OR NOT err STREQUAL "")
     fail("--help does not document '${command}': exit ${rc}\n${out}${err}")

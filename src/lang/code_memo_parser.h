@@ -1,0 +1,117 @@
+// The language parser component: one compiled language (its tables and settings) that editor controls
+// point to, with the scanner that colours their text, the compiled stream it is stored as, and the
+// script it can be compiled from.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "lang/char_stream.h"
+#include "lang/parser_tables.h"
+#include "lang/scanner.h"
+#include "lang/sm_settings.h"
+
+namespace quintor {
+
+class TStream;
+
+// What a parser knows of an editor control it serves: an identity, and a way to refresh it after the
+// language changed. The control implements it.
+class TParserClient {
+ public:
+  virtual ~TParserClient() = default;
+  // The language changed: re-apply its settings and colour the text again.
+  virtual void ParserChanged() {}
+};
+
+// Pages of the options dialog a parser can open.
+enum class TSM_PropPage : std::uint8_t { ppOPTIONS, ppHIGHLIGHTING, ppKEYS, ppAUTOCORRECT, ppTEMPLATES };
+
+class TCustomCodeMemoParser {
+ public:
+  virtual ~TCustomCodeMemoParser() = default;
+  // One token at the stream's position, for control (which may be null).
+  [[nodiscard]] virtual std::uint8_t GetToken(TParserClient* control, TCustomEdStream& stream, int& length) = 0;
+  virtual void ResetToToken(int value) = 0;
+  // Opens the options dialog for pages; true when the user changed the language.
+  virtual bool ModifyProperties(const std::vector<TSM_PropPage>& pages) = 0;
+
+  std::string Name;
+  std::function<void(TCustomCodeMemoParser& sender)> OnModifyProperties;
+};
+
+class TCodeMemoParser : public TCustomCodeMemoParser {
+ public:
+  using TVersionErrorEvent = std::function<void(TCodeMemoParser& sender, int versionEncountered, int versionExpected)>;
+  // The options dialog, provided by the application; true when the user changed the language.
+  using TModifyDialog = std::function<bool(TCodeMemoParser& parser, const std::vector<TSM_PropPage>& pages)>;
+
+  TCodeMemoParser();
+  ~TCodeMemoParser() override;
+  TCodeMemoParser(const TCodeMemoParser&) = delete;
+  TCodeMemoParser& operator=(const TCodeMemoParser&) = delete;
+
+  [[nodiscard]] TLanguageTables& Tables() noexcept { return *tables_; }
+  [[nodiscard]] const TLanguageTables& Tables() const noexcept { return *tables_; }
+  [[nodiscard]] TSM_Settings& Settings() noexcept { return settings_; }
+  [[nodiscard]] const TSM_Settings& Settings() const noexcept { return settings_; }
+  [[nodiscard]] TScanner& Scanner() noexcept { return *scanner_; }
+
+  // TCustomCodeMemoParser
+  [[nodiscard]] std::uint8_t GetToken(TParserClient* control, TCustomEdStream& stream, int& length) override;
+  void ResetToToken(int value) override { scanner_->ResetToToken(value); }
+  bool ModifyProperties(const std::vector<TSM_PropPage>& pages) override;
+
+  // The compiled stream: version word, body length, KH-compressed body. Saving re-raises any error as
+  // Exception "name: message". Loading reads into scratch tables and replaces the language only when
+  // the whole stream was read: a damaged stream raises "name: message" and leaves the language as it
+  // was. A stream older than version 50 is reported (ECodeMemoParserError 4129 while Loading, else
+  // OnParserVersionError, else the message hook) and read no further.
+  void SaveToStream(TStream& stream) const;
+  void LoadFromStream(TStream& stream);
+  // Copies another parser through its stream form.
+  void Assign(const TCodeMemoParser& source);
+
+  // Compiles a script read from stream (base directory for #include: baseDirectory), replacing the
+  // language; on an error the language is what the compile left, as the editor shows a failed compile.
+  void CompileScript(TStream& stream, const std::string& baseDirectory);
+  // Compiles the file Script names, when it exists, then refreshes the controls.
+  void CompileFromScript();
+  // After the component is loaded: compile from Script when AutoScriptUpdate, then refresh.
+  void Loaded();
+
+  void AttachControl(TParserClient* control);
+  void DetachControl(TParserClient* control);
+  [[nodiscard]] const std::vector<TParserClient*>& Controls() const noexcept { return controls_; }
+  // Tells every attached control that the language changed; an Exception from one is swallowed (and
+  // clears Refreshed) and the next one follows.
+  void RefreshControls();
+  [[nodiscard]] bool Refreshed() const noexcept { return refreshed_; }
+
+  std::string Script;
+  std::string Compile;
+  bool AutoScriptUpdate = false;
+  std::string RegistryKey;
+  bool UseRegistry = false;
+  // Set while the component is being created from stored data: an old stream version then raises.
+  bool Loading = false;
+  TScanner::TCustomParseEvent OnCustomParse;
+  TVersionErrorEvent OnParserVersionError;
+  TModifyDialog ModifyDialog;
+  // Where a message for the user goes when nobody handles it (the application shows it in a box).
+  std::function<void(const std::string& text)> ShowMessage;
+
+ private:
+  void TakeLanguage(std::unique_ptr<TLanguageTables> tables, TSM_Settings& settings);
+
+  std::unique_ptr<TLanguageTables> tables_;
+  TSM_Settings settings_;
+  std::unique_ptr<TScanner> scanner_;
+  std::vector<TParserClient*> controls_;
+  bool refreshed_ = false;
+};
+
+}  // namespace quintor

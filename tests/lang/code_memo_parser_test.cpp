@@ -1,0 +1,136 @@
+// The parser component: its compiled stream (version word, length, compressed body) round trips,
+// copies through Assign, refuses damage and old versions without losing the language, and serves the
+// controls attached to it.
+#include "lang/code_memo_parser.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "lang/text_stream.h"
+#include "platform/exceptions.h"
+#include "platform/stream.h"
+#include "platform/stream_io.h"
+
+namespace quintor {
+namespace {
+
+std::string Saved(const TCodeMemoParser& parser) {
+  TMemoryStream out;
+  parser.SaveToStream(out);
+  return std::string(static_cast<const char*>(out.Memory()), static_cast<std::size_t>(out.GetSize()));
+}
+
+void Load(TCodeMemoParser& parser, const std::string& bytes) {
+  TReadOnlyMemoryStream in(bytes.data(), static_cast<std::int64_t>(bytes.size()));
+  parser.LoadFromStream(in);
+}
+
+class ParserTest : public ::testing::Test {
+ protected:
+  ParserTest() {
+    html.Name = "HTMLParser";
+    html.Script = std::string(QUINTOR_LANGUAGES_DIR) + "/html_js_vbs.script";
+    html.CompileFromScript();
+  }
+  std::vector<int> Values(TCodeMemoParser& parser, const std::string& text) {
+    parser.ResetToToken(0);
+    TTextEdStream stream(text);
+    std::vector<int> values;
+    while (!stream.AtEnd()) {
+      int length = 0;
+      values.push_back(parser.GetToken(nullptr, stream, length));
+    }
+    return values;
+  }
+  TCodeMemoParser html;
+};
+
+TEST_F(ParserTest, StreamRoundTripsThroughTheCompressedFrame) {
+  const std::string bytes = Saved(html);
+  ASSERT_GT(bytes.size(), 10u);
+  EXPECT_EQ(static_cast<unsigned char>(bytes[0]), 51);
+  EXPECT_EQ(bytes[1], '\0');
+  EXPECT_EQ(bytes.substr(6, 4), "WRZL");
+  TCodeMemoParser copy;
+  copy.Name = "Copy";
+  Load(copy, bytes);
+  EXPECT_EQ(Saved(copy), bytes);
+  EXPECT_EQ(copy.Settings().LanguageName, "HTML / JS / VBS");
+  const std::string text = "<a href=\"x\">link</a><script>var x = 1;</script>";
+  EXPECT_EQ(Values(copy, text), Values(html, text));
+
+  TCodeMemoParser assigned;
+  assigned.Assign(html);
+  EXPECT_EQ(Saved(assigned), bytes);
+}
+
+TEST_F(ParserTest, DamageAndOldVersionsKeepTheLanguage) {
+  const std::string bytes = Saved(html);
+  const std::string before = Saved(html);
+  try {
+    Load(html, bytes.substr(0, bytes.size() / 2));
+    ADD_FAILURE() << "a cut stream was read";
+  } catch (const Exception& e) {
+    EXPECT_EQ(std::string(e.what()).rfind("HTMLParser: ", 0), 0u) << e.what();
+  }
+  EXPECT_EQ(Saved(html), before);
+
+  std::string old = bytes;
+  old[0] = 49;
+  int seen = 0;
+  html.OnParserVersionError = [&seen](TCodeMemoParser&, int encountered, int expected) {
+    EXPECT_EQ(encountered, 49);
+    EXPECT_EQ(expected, 51);
+    ++seen;
+  };
+  Load(html, old);
+  EXPECT_EQ(seen, 1);
+  EXPECT_EQ(Saved(html), before);
+  html.Loading = true;
+  try {
+    Load(html, old);
+    ADD_FAILURE() << "an old stream was read while loading";
+  } catch (const ECodeMemoParserError& e) {
+    EXPECT_EQ(std::string(e.what()),
+              "HTMLParser: DFM file saved by different version of TCodeMemoParser.\n\rRecompile script to update "
+              "DFM file.\n\rExpected version was 51 read version was 49");
+  }
+  EXPECT_EQ(Saved(html), before);
+}
+
+class TClient : public TParserClient {
+ public:
+  void ParserChanged() override {
+    ++Changes;
+    if (Fail) throw Exception("refresh failed");
+  }
+  int Changes = 0;
+  bool Fail = false;
+};
+
+TEST_F(ParserTest, ControlsAttachOnceAndAreRefreshed) {
+  TClient first;
+  TClient second;
+  TTextEdStream stream("<p>");
+  int length = 0;
+  (void)html.GetToken(&first, stream, length);
+  (void)html.GetToken(&first, stream, length);
+  html.AttachControl(&second);
+  EXPECT_EQ(html.Controls().size(), 2u);
+  EXPECT_EQ(html.Settings().AttachCount(), 2);
+  first.Fail = true;
+  html.RefreshControls();
+  EXPECT_FALSE(html.Refreshed());
+  EXPECT_EQ(second.Changes, 1);  // the failure of the first did not stop the second
+  first.Fail = false;
+  html.CompileFromScript();
+  EXPECT_TRUE(html.Refreshed());
+  EXPECT_EQ(first.Changes, 2);
+  html.DetachControl(&first);
+  EXPECT_EQ(html.Settings().AttachCount(), 1);
+}
+
+}  // namespace
+}  // namespace quintor
