@@ -4,12 +4,14 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "lang/compressor.h"
 #include "lang/parser_stream.h"
 #include "lang/script_compiler.h"
 #include "platform/exceptions.h"
+#include "platform/registry.h"
 #include "platform/stream.h"
 #include "platform/stream_io.h"
 #include "platform/string_table.h"
@@ -133,6 +135,54 @@ void TCodeMemoParser::CompileFromScript() {
 void TCodeMemoParser::Loaded() {
   Loading = false;
   if (AutoScriptUpdate) CompileFromScript();
+  RefreshControls();
+}
+
+namespace {
+
+constexpr std::string_view kKeyAssignmentsMark = "Tolvix6:";
+constexpr int kInvalidRegistryEntry = 4132;
+
+std::string HighlightingValue(const TSM_Settings& settings) { return "Highlighting - " + settings.LanguageName; }
+std::string KeyAssignmentsValue(const TSM_Settings& settings) { return "Key Assignments - " + settings.LanguageName; }
+
+}  // namespace
+
+void TCodeMemoParser::SaveToRegistry() {
+  if (!UseRegistry || RegistryKey.empty()) throw ECodeMemo("Registry interface disabled in: " + Name);
+  TMemoryStream keys;
+  WriteShortString(keys, kKeyAssignmentsMark);
+  settings_.Keys.SaveToStream(keys);
+  TRegistry registry;
+  if (!registry.OpenKey(RegistryKey, true)) throw ECodeMemo("Cannot open registry key " + RegistryKey);
+  registry.WriteString(HighlightingValue(settings_), settings_.GetSettingsString());
+  registry.WriteBinaryData(KeyAssignmentsValue(settings_), keys.Memory(), static_cast<int>(keys.GetSize()));
+}
+
+void TCodeMemoParser::LoadFromRegistry(bool useOwnKey, const std::string& key) {
+  if (useOwnKey && (!UseRegistry || RegistryKey.empty())) throw ECodeMemo("Registry interface disabled in: " + Name);
+  const std::string& path = useOwnKey ? RegistryKey : key;
+  const std::string highlighting = HighlightingValue(settings_);
+  TSM_Settings changed;
+  changed.Assign(&settings_);
+  try {
+    TRegistry registry;
+    if (!registry.KeyExists(path) || !registry.OpenKeyReadOnly(path)) return;
+    if (registry.ValueExists(highlighting)) changed.SetSettingsString(registry.ReadString(highlighting));
+    const std::string assignments = KeyAssignmentsValue(settings_);
+    if (registry.ValueExists(assignments)) {
+      const std::string bytes = registry.ReadBinaryData(assignments);
+      const std::size_t header = 1 + kKeyAssignmentsMark.size();
+      if (bytes.size() >= header && bytes.compare(1, kKeyAssignmentsMark.size(), kKeyAssignmentsMark) == 0) {
+        TReadOnlyMemoryStream stream(bytes.data() + header, static_cast<std::int64_t>(bytes.size() - header));
+        changed.Keys.LoadFromStream(stream);
+      }
+    }
+  } catch (const std::exception&) {
+    throw ECodeMemo(std::string(LoadStr(kInvalidRegistryEntry)) + " \"" + path + "\\" + highlighting + "\"");
+  }
+  settings_.Assign(&changed);
+  tables_->KeywordTableKeywords = settings_.KeyTableKeywords();
   RefreshControls();
 }
 

@@ -83,6 +83,16 @@ class TCodeMemoParser : public TCustomCodeMemoParser {
   // After the component is loaded: compile from Script when AutoScriptUpdate, then refresh.
   void Loaded();
 
+  // The user's changes to the language in the current user's registry: under RegistryKey, the string
+  // value "Highlighting - <language name>" holds the settings string and the binary value
+  // "Key Assignments - <language name>" a length byte, "Tolvix6:" and the key bindings. Both raise
+  // ECodeMemo "Registry interface disabled in: <Name>" unless UseRegistry is on and RegistryKey set
+  // (LoadFromRegistry only when useOwnKey). Loading reads both values into a copy of the settings and
+  // keeps it only when both read; any failure raises ECodeMemo 4132 naming the key and value, and the
+  // language stays as it was.
+  void SaveToRegistry();
+  void LoadFromRegistry(bool useOwnKey, const std::string& key);
+
   void AttachControl(TParserClient* control);
   void DetachControl(TParserClient* control);
   [[nodiscard]] const std::vector<TParserClient*>& Controls() const noexcept { return controls_; }

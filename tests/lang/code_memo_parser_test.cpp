@@ -5,11 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "lang/text_stream.h"
 #include "platform/exceptions.h"
+#include "platform/registry.h"
 #include "platform/stream.h"
 #include "platform/stream_io.h"
 
@@ -130,6 +132,46 @@ TEST_F(ParserTest, ControlsAttachOnceAndAreRefreshed) {
   EXPECT_EQ(first.Changes, 2);
   html.DetachControl(&first);
   EXPECT_EQ(html.Settings().AttachCount(), 1);
+}
+
+TEST_F(ParserTest, RegistryKeepsTheUsersChanges) {
+  auto store = std::make_shared<TMemoryRegistryStore>();
+  SetCurrentUserRegistry(store);
+  EXPECT_THROW(html.SaveToRegistry(), ECodeMemo);  // registry interface off
+  html.UseRegistry = true;
+  html.RegistryKey = "Software\\Quintor\\Editor";
+  html.Settings().FontSize = 14;
+  html.Settings().Keys.AddBinding(0x74, 0, 11);  // F5: document end
+  html.SaveToRegistry();
+  const std::string changed = Saved(html);
+
+  TCodeMemoParser fresh;
+  fresh.Name = "HTMLParser";
+  fresh.Script = html.Script;
+  fresh.CompileFromScript();
+  fresh.UseRegistry = true;
+  fresh.RegistryKey = html.RegistryKey;
+  EXPECT_EQ(fresh.Settings().FontSize, 10);
+  fresh.LoadFromRegistry(true, "");
+  EXPECT_EQ(fresh.Settings().FontSize, 14);
+  EXPECT_EQ(Saved(fresh), changed);
+
+  // A damaged value is refused with the key and value named; the language stays as it was.
+  TRegistry registry(store);
+  ASSERT_TRUE(registry.OpenKey(html.RegistryKey, false));
+  registry.WriteString("Highlighting - HTML / JS / VBS", "Tolvix6:EFF#5#1,300#END#");
+  try {
+    fresh.LoadFromRegistry(false, html.RegistryKey);
+    ADD_FAILURE() << "damaged value accepted";
+  } catch (const ECodeMemo& e) {
+    EXPECT_EQ(std::string(e.what()),
+              "Invalid data in registry entry \"Software\\Quintor\\Editor\\Highlighting - HTML / JS / VBS\"");
+  }
+  EXPECT_EQ(Saved(fresh), changed);
+  // A key that does not exist changes nothing.
+  fresh.LoadFromRegistry(false, "Software\\Nowhere");
+  EXPECT_EQ(Saved(fresh), changed);
+  SetCurrentUserRegistry(nullptr);
 }
 
 }  // namespace
