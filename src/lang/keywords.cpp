@@ -1,5 +1,7 @@
 #include "lang/keywords.h"
 
+#include <algorithm>
+
 #include <stdexcept>
 #include <string>
 
@@ -67,7 +69,9 @@ void TKeywords::Add(std::string_view word, bool caseSensitive, std::intptr_t val
   const int terminatorId = groups_.Add(terminator);
 
   // With the room taken first, linking the new nodes cannot fail half-way.
-  nodes_.reserve(nodes_.size() + (stored.size() - depth));
+  // (Grown geometrically: reserving just what one word needs would move the whole tree on every Add.)
+  const std::size_t needed = nodes_.size() + (stored.size() - depth);
+  if (needed > nodes_.capacity()) nodes_.reserve(std::max(needed, 2 * nodes_.capacity()));
   for (; depth < stored.size(); ++depth) {
     const std::uint8_t c = CharAt(stored, depth);
     const int created = static_cast<int>(nodes_.size());
