@@ -80,12 +80,34 @@ int TSM_Settings::FirstFreeEditableStyle() const noexcept {
 
 void TSM_Settings::Attach(const void* control) {
   if (control == nullptr || std::find(attached_.begin(), attached_.end(), control) != attached_.end()) return;
+  if (attached_.empty()) MakeFonts();
   attached_.push_back(control);
 }
 
 void TSM_Settings::Detach(const void* control) {
   const auto found = std::find(attached_.begin(), attached_.end(), control);
-  if (found != attached_.end()) attached_.erase(found);
+  if (found == attached_.end()) return;
+  attached_.erase(found);
+  if (attached_.empty()) fonts_.clear();
+}
+
+const TFont* TSM_Settings::EffectFont(int index) const noexcept {
+  if (index < 0 || static_cast<std::size_t>(index) >= fonts_.size()) return nullptr;
+  return fonts_[static_cast<std::size_t>(index)].get();
+}
+
+void TSM_Settings::RefreshFonts() {
+  if (!attached_.empty()) MakeFonts();
+}
+
+void TSM_Settings::MakeFonts() {
+  fonts_.clear();
+  fonts_.resize(effects_.size());
+  for (std::size_t i = 0; i < effects_.size(); ++i) {
+    const TEffect& effect = effects_[i];
+    if (effect.Defined == 0) continue;
+    fonts_[i] = std::make_unique<TFont>(TFont{FontName, FontSize, effect.FontStyle, effect.Foreground});
+  }
 }
 
 bool TSM_Settings::HasHotspots() const noexcept {

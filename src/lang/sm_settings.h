@@ -18,19 +18,14 @@
 #include "lang/sm_base.h"
 #include "lang/state_set.h"
 #include "lang/tab_stops.h"
+#include "platform/canvas.h"
 #include "platform/types.h"
 
 namespace quintor {
 
-// Font style bits of an effect.
-constexpr std::uint8_t fsBoldBit = 1;
-constexpr std::uint8_t fsItalicBit = 2;
-constexpr std::uint8_t fsUnderlineBit = 4;
-constexpr std::uint8_t fsStrikeOutBit = 8;
-
 // How text of one style looks.
 struct TEffect {
-  std::uint8_t FontStyle = 0;  // fs*Bit
+  std::uint8_t FontStyle = 0;  // fsBold, fsItalic, fsUnderline, fsStrikeOut
   TColor Foreground = clBlack;
   TColor Background = clWhite;
   bool ForegroundDefault = false;  // drawn in the plain-text colour instead
@@ -60,7 +55,7 @@ struct TGutterFont {
   int Size = 8;
   std::uint8_t Charset = 1;  // DEFAULT_CHARSET
   TColor Color = clWindowText;
-  std::uint8_t Style = 0;  // fs*Bit
+  std::uint8_t Style = 0;  // fsBold, fsItalic, fsUnderline, fsStrikeOut
   friend bool operator==(const TGutterFont&, const TGutterFont&) = default;
 };
 
@@ -148,9 +143,17 @@ class TSM_Settings : public TSM_Base {
   [[nodiscard]] std::string GetSettingsString() const;
   void SetSettingsString(std::string_view text);
 
-  // The controls using these settings, each once (the effect fonts made for them come with painting).
+  // The controls using these settings, each once. The first attach makes the effect fonts, the last
+  // detach frees them.
   void Attach(const void* control);
   void Detach(const void* control);
+  // The font of a defined effect while controls are attached (the settings' font with the effect's
+  // style and colour), else null.
+  [[nodiscard]] const TFont* EffectFont(int index) const noexcept;
+  // Makes the fonts again after the font or the effects changed (only while attached).
+  void RefreshFonts();
+  // Fonts are made for the printer rather than the screen.
+  bool Printing = false;
   [[nodiscard]] int AttachCount() const noexcept { return static_cast<int>(attached_.size()); }
   [[nodiscard]] const std::vector<const void*>& AttachedControls() const noexcept { return attached_; }
 
@@ -174,6 +177,8 @@ class TSM_Settings : public TSM_Base {
   std::vector<TKeyTable> keyTables_;
   TKeywords keyTableKeywords_;
   std::vector<const void*> attached_;
+  std::vector<std::unique_ptr<TFont>> fonts_;  // by effect index while attached; null for undefined effects
+  void MakeFonts();
 };
 
 }  // namespace quintor

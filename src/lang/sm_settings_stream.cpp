@@ -234,6 +234,8 @@ void TSM_Settings::TakeFrom(TSM_Settings& other) {
   std::swap(editableStyles_, other.editableStyles_);
   std::swap(keyTables_, other.keyTables_);
   RebuildKeyTableKeywords();
+  // The controls using these settings stay attached; their fonts follow the new settings.
+  RefreshFonts();
 }
 
 }  // namespace quintor

@@ -117,9 +117,9 @@ std::string TSM_Settings::GetSettingsString() const {
     effects += std::to_string(i) + ',' + std::to_string(e.Foreground) + ',' + std::to_string(e.Background) + ',';
     if (e.BackgroundDefault) effects += 'X';
     if (e.ForegroundDefault) effects += 'Y';
-    if ((e.FontStyle & fsBoldBit) != 0) effects += 'B';
-    if ((e.FontStyle & fsItalicBit) != 0) effects += 'I';
-    if ((e.FontStyle & fsUnderlineBit) != 0) effects += 'U';
+    if ((e.FontStyle & fsBold) != 0) effects += 'B';
+    if ((e.FontStyle & fsItalic) != 0) effects += 'I';
+    if ((e.FontStyle & fsUnderline) != 0) effects += 'U';
     effects += ';';
   }
   Append(out, "EFF", std::to_string(count) + (count > 0 ? "," : "") + effects);
@@ -134,10 +134,10 @@ std::string TSM_Settings::GetSettingsString() const {
   Append(out, "LNC", std::to_string(GutterFont.Color));
   Append(out, "LNT", std::to_string(GutterFont.Charset));
   std::string styles;
-  if ((GutterFont.Style & fsItalicBit) != 0) styles += 'I';
-  if ((GutterFont.Style & fsBoldBit) != 0) styles += 'B';
-  if ((GutterFont.Style & fsUnderlineBit) != 0) styles += 'U';
-  if ((GutterFont.Style & fsStrikeOutBit) != 0) styles += 'S';
+  if ((GutterFont.Style & fsItalic) != 0) styles += 'I';
+  if ((GutterFont.Style & fsBold) != 0) styles += 'B';
+  if ((GutterFont.Style & fsUnderline) != 0) styles += 'U';
+  if ((GutterFont.Style & fsStrikeOut) != 0) styles += 'S';
   Append(out, "LNE", styles);
   out += "#END#";
   return out;
@@ -175,9 +175,9 @@ void ReadEffects(TReader& in, TSM_Settings& settings) {
       const char c = static_cast<char>(std::tolower(static_cast<unsigned char>(in.Peek())));
       in.Skip(in.Peek());
       if (c == ';') break;
-      if (c == 'b') e.FontStyle |= fsBoldBit;
-      else if (c == 'i') e.FontStyle |= fsItalicBit;
-      else if (c == 'u') e.FontStyle |= fsUnderlineBit;
+      if (c == 'b') e.FontStyle |= fsBold;
+      else if (c == 'i') e.FontStyle |= fsItalic;
+      else if (c == 'u') e.FontStyle |= fsUnderline;
       else if (c == 'x') e.BackgroundDefault = true;
       else if (c == 'y') e.ForegroundDefault = true;
     }
@@ -236,10 +236,10 @@ void TSM_Settings::ReadSettingsString(std::string_view text) {
         GutterFont.Style = 0;
         for (char c : value) {
           switch (std::toupper(static_cast<unsigned char>(c))) {
-            case 'I': GutterFont.Style |= fsItalicBit; break;
-            case 'B': GutterFont.Style |= fsBoldBit; break;
-            case 'U': GutterFont.Style |= fsUnderlineBit; break;
-            case 'S': GutterFont.Style |= fsStrikeOutBit; break;
+            case 'I': GutterFont.Style |= fsItalic; break;
+            case 'B': GutterFont.Style |= fsBold; break;
+            case 'U': GutterFont.Style |= fsUnderline; break;
+            case 'S': GutterFont.Style |= fsStrikeOut; break;
             default: break;
           }
         }

@@ -166,7 +166,7 @@ TEST_F(CompilerTest, LanguagePropertiesReachTheSettingsAndTables) {
   EXPECT_EQ(settings.GutterFont.Name, "Sans");
   EXPECT_EQ(settings.GutterFont.Size, 9);
   EXPECT_EQ(settings.GutterFont.Color, 0x8000);
-  EXPECT_EQ(settings.GutterFont.Style, fsBoldBit | fsItalicBit);
+  EXPECT_EQ(settings.GutterFont.Style, fsBold | fsItalic);
   EXPECT_EQ(tables.ContextSets[30], TStateSet::Of({2}));
   EXPECT_EQ(tables.ContextSets[39], TStateSet::Of({2}));
   EXPECT_EQ(tables.ContextSets[40], TStateSet::Of({0, 5}));  // no list: the start states
@@ -268,12 +268,12 @@ TEST_F(CompilerTest, MapEffectsStatesAndContainers) {
   EXPECT_EQ(settings.GetMap(30), 4);
   EXPECT_EQ(settings.GetEffect(0).Foreground, 0xFF);
   const TEffect& e3 = settings.GetEffect(3);
-  EXPECT_EQ(e3.FontStyle, fsBoldBit | fsItalicBit);
+  EXPECT_EQ(e3.FontStyle, fsBold | fsItalic);
   EXPECT_EQ(e3.Foreground, 0xFF0000);
   EXPECT_TRUE(e3.BackgroundDefault);
   EXPECT_FALSE(e3.ForegroundDefault);
   EXPECT_TRUE(e3.Hotspot);
-  EXPECT_EQ(settings.GetEffect(4).FontStyle, fsStrikeOutBit);
+  EXPECT_EQ(settings.GetEffect(4).FontStyle, fsStrikeOut);
   EXPECT_TRUE(settings.HasHotspots());
 }
 

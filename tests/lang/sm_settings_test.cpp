@@ -19,7 +19,7 @@ TEST(SettingsTest, ResetGivesTheDefaults) {
   TSM_Settings s;
   s.LanguageName = "x";
   s.Options = 1;
-  s.SetEffect(5, TEffect{fsBoldBit, 0xFF, 0, false, false, true, 1});
+  s.SetEffect(5, TEffect{fsBold, 0xFF, 0, false, false, true, 1});
   s.SetMap(9, 5);
   s.SetEditableStyle(1, "Keywords", 5);
   s.AddKeyTable(TStateSet::Of({1}), "", false, {{"abc", 3}});
@@ -40,6 +40,30 @@ TEST(SettingsTest, ResetGivesTheDefaults) {
   EXPECT_TRUE(s.KeyTables().empty());
   EXPECT_EQ(s.KeyTableKeywords(), nullptr);
   EXPECT_EQ(s.Keys.Store().Count(), DefaultKeyController().Store().Count());
+}
+
+TEST(SettingsTest, FontsLiveWhileControlsAreAttached) {
+  TSM_Settings s;
+  s.SetEffect(4, TEffect{fsBold, 0xFF, clWhite, false, false, false, 1});
+  int first = 0;
+  int second = 0;
+  EXPECT_EQ(s.EffectFont(0), nullptr);
+  s.Attach(&first);
+  s.Attach(&first);  // once only
+  s.Attach(&second);
+  EXPECT_EQ(s.AttachCount(), 2);
+  ASSERT_NE(s.EffectFont(4), nullptr);
+  EXPECT_EQ(*s.EffectFont(4), (TFont{"Courier New", 10, fsBold, 0xFF}));
+  EXPECT_EQ(s.EffectFont(5), nullptr);  // not defined
+  s.FontName = "Mono";
+  s.RefreshFonts();
+  EXPECT_EQ(s.EffectFont(0)->Name, "Mono");
+  s.Detach(&first);
+  EXPECT_NE(s.EffectFont(4), nullptr);
+  s.Detach(&second);
+  EXPECT_EQ(s.EffectFont(4), nullptr);
+  s.Attach(&first);
+  EXPECT_NE(s.EffectFont(4), nullptr);
 }
 
 TEST(SettingsTest, EditableStylesAndRanges) {
@@ -122,8 +146,8 @@ void Fill(TSM_Settings& s) {
   s.SelTextBack = 0x6A240A;
   s.Tabs.SetTabDefault(8);
   s.Tabs.SetColumnsText("5 9");
-  s.SetEffect(3, TEffect{fsBoldBit | fsStrikeOutBit, 0xFF, 0x00FF00, true, false, true, 1});
-  s.SetEffect(200, TEffect{fsItalicBit | fsUnderlineBit, -5, 7, false, true, false, 1});
+  s.SetEffect(3, TEffect{fsBold | fsStrikeOut, 0xFF, 0x00FF00, true, false, true, 1});
+  s.SetEffect(200, TEffect{fsItalic | fsUnderline, -5, 7, false, true, false, 1});
   s.SetMap(30, 3);
   s.SetMap(255, 200);
   s.SetEditableStyle(1, "Keywords", 3);
@@ -133,7 +157,7 @@ void Fill(TSM_Settings& s) {
   s.FontCharset = 204;
   s.MarginColorDefault = true;
   s.SelTextBackDefault = true;
-  s.GutterFont = TGutterFont{"Sans", 9, 0, 0x8000, fsBoldBit};
+  s.GutterFont = TGutterFont{"Sans", 9, 0, 0x8000, fsBold};
   s.AddKeyTable(TStateSet::Of({200}), "[^_A-Za-z0-9]", false, {{"FLOAT", 19}, {"LONG", 19}});
   s.AutoReplace.AddTemplate("teh", "", "the");
   s.CodeTemplates.AddTemplate("fori", "loop", "for (;;)");
@@ -227,7 +251,7 @@ TEST(SettingsStringTest, WritesAndReadsTheCurrentLayout) {
   EXPECT_EQ(back.Tabs.TabDefault(), 8);
   EXPECT_EQ(back.GutterFont, s.GutterFont);
   // Strike-out and the hotspot flag are not carried.
-  EXPECT_EQ(back.GetEffect(3).FontStyle, fsBoldBit);
+  EXPECT_EQ(back.GetEffect(3).FontStyle, fsBold);
   EXPECT_FALSE(back.GetEffect(3).Hotspot);
   EXPECT_TRUE(back.GetEffect(3).ForegroundDefault);
   EXPECT_EQ(back.GetEffect(200).Foreground, -5);
@@ -281,7 +305,7 @@ TEST(SettingsStringTest, OlderLayouts) {
   EXPECT_EQ(s.Tabs.ColumnsText(), "5 9");
   EXPECT_EQ(s.Tabs.TabDefault(), 8);
   EXPECT_EQ(s.GetEffect(0).Foreground, 255);
-  EXPECT_EQ(s.GetEffect(0).FontStyle, fsBoldBit);
+  EXPECT_EQ(s.GetEffect(0).FontStyle, fsBold);
   s.SetSettingsString("Tolvix1:1,,,,0,,0;");
   EXPECT_EQ(s.Options, 1u);
   EXPECT_EQ(s.GutterWidth, 34);
