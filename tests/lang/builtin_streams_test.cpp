@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "lang/stream_bytes.h"
+
 #include <string>
 
 #include "lang/code_memo_parser.h"
@@ -13,11 +15,7 @@
 namespace quintor {
 namespace {
 
-std::string Saved(const TCodeMemoParser& parser) {
-  TMemoryStream out;
-  parser.SaveToStream(out);
-  return std::string(static_cast<const char*>(out.Memory()), static_cast<std::size_t>(out.GetSize()));
-}
+using test::SavedBytes;
 
 struct TCase {
   TBuiltinLanguage Language;
@@ -41,10 +39,10 @@ TEST_P(BuiltinStreamTest, EmbeddedStreamHoldsTheCompiledScript) {
   compiled.Name = c.Parser;
   compiled.Script = std::string(QUINTOR_LANGUAGES_DIR) + "/" + c.Script;
   compiled.CompileFromScript();
-  EXPECT_EQ(Saved(embedded), Saved(compiled));
+  EXPECT_EQ(SavedBytes(embedded), SavedBytes(compiled));
   const std::string stored(reinterpret_cast<const char*>(BuiltinLanguageStream(c.Language).data()),
                            BuiltinLanguageStream(c.Language).size());
-  EXPECT_EQ(Saved(embedded), stored);
+  EXPECT_EQ(SavedBytes(embedded), stored);
 
   const std::string text = embedded.Settings().ExampleText;
   embedded.ResetToToken(0);

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "lang/stream_bytes.h"
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,16 +20,8 @@
 namespace quintor {
 namespace {
 
-std::string Saved(const TCodeMemoParser& parser) {
-  TMemoryStream out;
-  parser.SaveToStream(out);
-  return std::string(static_cast<const char*>(out.Memory()), static_cast<std::size_t>(out.GetSize()));
-}
-
-void Load(TCodeMemoParser& parser, const std::string& bytes) {
-  TReadOnlyMemoryStream in(bytes.data(), static_cast<std::int64_t>(bytes.size()));
-  parser.LoadFromStream(in);
-}
+using test::LoadBytes;
+using test::SavedBytes;
 
 class ParserTest : public ::testing::Test {
  protected:
@@ -50,34 +44,34 @@ class ParserTest : public ::testing::Test {
 };
 
 TEST_F(ParserTest, StreamRoundTripsThroughTheCompressedFrame) {
-  const std::string bytes = Saved(html);
+  const std::string bytes = SavedBytes(html);
   ASSERT_GT(bytes.size(), 10u);
   EXPECT_EQ(static_cast<unsigned char>(bytes[0]), 51);
   EXPECT_EQ(bytes[1], '\0');
   EXPECT_EQ(bytes.substr(6, 4), "WRZL");
   TCodeMemoParser copy;
   copy.Name = "Copy";
-  Load(copy, bytes);
-  EXPECT_EQ(Saved(copy), bytes);
+  LoadBytes(copy, bytes);
+  EXPECT_EQ(SavedBytes(copy), bytes);
   EXPECT_EQ(copy.Settings().LanguageName, "HTML / JS / VBS");
   const std::string text = "<a href=\"x\">link</a><script>var x = 1;</script>";
   EXPECT_EQ(Values(copy, text), Values(html, text));
 
   TCodeMemoParser assigned;
   assigned.Assign(html);
-  EXPECT_EQ(Saved(assigned), bytes);
+  EXPECT_EQ(SavedBytes(assigned), bytes);
 }
 
 TEST_F(ParserTest, DamageAndOldVersionsKeepTheLanguage) {
-  const std::string bytes = Saved(html);
-  const std::string before = Saved(html);
+  const std::string bytes = SavedBytes(html);
+  const std::string before = SavedBytes(html);
   try {
-    Load(html, bytes.substr(0, bytes.size() / 2));
+    LoadBytes(html, bytes.substr(0, bytes.size() / 2));
     ADD_FAILURE() << "a cut stream was read";
   } catch (const Exception& e) {
     EXPECT_EQ(std::string(e.what()).rfind("HTMLParser: ", 0), 0u) << e.what();
   }
-  EXPECT_EQ(Saved(html), before);
+  EXPECT_EQ(SavedBytes(html), before);
 
   std::string old = bytes;
   old[0] = 49;
@@ -87,19 +81,19 @@ TEST_F(ParserTest, DamageAndOldVersionsKeepTheLanguage) {
     EXPECT_EQ(expected, 51);
     ++seen;
   };
-  Load(html, old);
+  LoadBytes(html, old);
   EXPECT_EQ(seen, 1);
-  EXPECT_EQ(Saved(html), before);
+  EXPECT_EQ(SavedBytes(html), before);
   html.Loading = true;
   try {
-    Load(html, old);
+    LoadBytes(html, old);
     ADD_FAILURE() << "an old stream was read while loading";
   } catch (const ECodeMemoParserError& e) {
     EXPECT_EQ(std::string(e.what()),
               "HTMLParser: DFM file saved by different version of TCodeMemoParser.\n\rRecompile script to update "
               "DFM file.\n\rExpected version was 51 read version was 49");
   }
-  EXPECT_EQ(Saved(html), before);
+  EXPECT_EQ(SavedBytes(html), before);
 }
 
 class TClient : public TParserClient {
@@ -143,7 +137,7 @@ TEST_F(ParserTest, RegistryKeepsTheUsersChanges) {
   html.Settings().FontSize = 14;
   html.Settings().Keys.AddBinding(0x74, 0, 11);  // F5: document end
   html.SaveToRegistry();
-  const std::string changed = Saved(html);
+  const std::string changed = SavedBytes(html);
 
   TCodeMemoParser fresh;
   fresh.Name = "HTMLParser";
@@ -154,7 +148,7 @@ TEST_F(ParserTest, RegistryKeepsTheUsersChanges) {
   EXPECT_EQ(fresh.Settings().FontSize, 10);
   fresh.LoadFromRegistry(true, "");
   EXPECT_EQ(fresh.Settings().FontSize, 14);
-  EXPECT_EQ(Saved(fresh), changed);
+  EXPECT_EQ(SavedBytes(fresh), changed);
 
   // A damaged value is refused with the key and value named; the language stays as it was.
   TRegistry registry(store);
@@ -167,10 +161,10 @@ TEST_F(ParserTest, RegistryKeepsTheUsersChanges) {
     EXPECT_EQ(std::string(e.what()),
               "Invalid data in registry entry \"Software\\Quintor\\Editor\\Highlighting - HTML / JS / VBS\"");
   }
-  EXPECT_EQ(Saved(fresh), changed);
+  EXPECT_EQ(SavedBytes(fresh), changed);
   // A key that does not exist changes nothing.
   fresh.LoadFromRegistry(false, "Software\\Nowhere");
-  EXPECT_EQ(Saved(fresh), changed);
+  EXPECT_EQ(SavedBytes(fresh), changed);
   SetCurrentUserRegistry(nullptr);
 }
 

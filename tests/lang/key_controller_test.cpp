@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "lang/stream_bytes.h"
+
 #include <string>
 #include <vector>
 
@@ -23,16 +25,8 @@ void NameAll(TKeyboardActionContoller& c) {
   for (int code = 0; code < kActionCount; ++code) c.SetActionName(code, "a" + std::to_string(code));
 }
 
-std::string Bytes(const TKeyboardActionContoller& c) {
-  TMemoryStream s;
-  c.SaveToStream(s);
-  return std::string(static_cast<const char*>(s.Memory()), static_cast<std::size_t>(s.GetSize()));
-}
-
-void LoadBytes(TKeyboardActionContoller& c, const std::string& bytes) {
-  TReadOnlyMemoryStream s(bytes.data(), static_cast<std::int64_t>(bytes.size()));
-  c.LoadFromStream(s);
-}
+using test::LoadBytes;
+using test::SavedBytes;
 
 TEST(KeyControllerTest, ClashingBindingsRaiseAndKeepWhatWasAdded) {
   struct Case {
@@ -173,7 +167,7 @@ TEST(KeyControllerTest, StreamFormRoundTripsByteForByte) {
   keys.SetActionName(7, "seven");
   keys.AddBinding(Key(VK_F5), 0, 7);
   keys.AddBinding(Ctrl(VK_K), Key(VK_P), 44);
-  const std::string bytes = Bytes(keys);
+  const std::string bytes = SavedBytes(keys);
   // Little-endian: 1 name {7, "seven"}, 2 bindings in traversal order.
   const std::string expected = std::string("\x01\0\0\0\x07\0\0\0\x05seven\x02\0\0\0", 18) +
                                std::string("\x74\0\0\0\x07\0\0\0", 8) + std::string("\x4B\x40\x50\0\x2C\0\0\0", 8);
@@ -181,19 +175,19 @@ TEST(KeyControllerTest, StreamFormRoundTripsByteForByte) {
 
   // The default map, loaded into a fresh controller and saved again, gives the same bytes; so does a
   // reload of that.
-  const std::string defaults = Bytes(DefaultKeyController());
+  const std::string defaults = SavedBytes(DefaultKeyController());
   TKeyboardActionContoller copy;
   LoadBytes(copy, defaults);
-  EXPECT_EQ(Bytes(copy), defaults);
+  EXPECT_EQ(SavedBytes(copy), defaults);
   copy.Check();
   auto clone = DefaultKeyController().Clone();
-  EXPECT_EQ(Bytes(dynamic_cast<TKeyboardActionContoller&>(*clone)), defaults);
+  EXPECT_EQ(SavedBytes(dynamic_cast<TKeyboardActionContoller&>(*clone)), defaults);
 }
 
 TEST(KeyControllerTest, DamagedStreamsAreRejectedAndTheOldMapStays) {
   TKeyboardActionContoller keys;
   keys.Assign(&DefaultKeyController());
-  const std::string before = Bytes(keys);
+  const std::string before = SavedBytes(keys);
   keys.ProcessKey(VK_K, TShiftFlag::ssCtrl);  // matcher state survives a failed load
 
   std::string small;
@@ -202,13 +196,13 @@ TEST(KeyControllerTest, DamagedStreamsAreRejectedAndTheOldMapStays) {
     source.SetActionName(1, "right");
     source.AddBinding(Key(VK_RIGHT), 0, 1);
     source.AddBinding(Ctrl(VK_K), Key(VK_I), 17);
-    small = Bytes(source);
+    small = SavedBytes(source);
   }
   // Every truncation of a good stream.
   for (std::size_t cut = 0; cut < small.size(); ++cut) {
     SCOPED_TRACE(cut);
     EXPECT_THROW(LoadBytes(keys, small.substr(0, cut)), EStreamError);
-    EXPECT_EQ(Bytes(keys), before);
+    EXPECT_EQ(SavedBytes(keys), before);
   }
   const auto stream = [](std::int32_t names, std::int32_t bindings, const std::string& tail) {
     TMemoryStream s;
@@ -228,12 +222,12 @@ TEST(KeyControllerTest, DamagedStreamsAreRejectedAndTheOldMapStays) {
   for (const auto& [what, bytes] : bad) {
     SCOPED_TRACE(what);
     EXPECT_THROW(LoadBytes(keys, bytes), Exception) << what;
-    EXPECT_EQ(Bytes(keys), before);
+    EXPECT_EQ(SavedBytes(keys), before);
   }
   EXPECT_TRUE(keys.Store().AwaitingSecondKey());
   // A good stream replaces the map and resets the matcher.
   LoadBytes(keys, small);
-  EXPECT_EQ(Bytes(keys), small);
+  EXPECT_EQ(SavedBytes(keys), small);
   EXPECT_FALSE(keys.Store().AwaitingSecondKey());
 }
 
@@ -248,7 +242,7 @@ TEST(KeyControllerTest, AssignAcceptsOnlyKeyControllers) {
   }
   EXPECT_THROW(keys.Assign(nullptr), Exception);
   keys.Assign(&DefaultKeyController());
-  EXPECT_EQ(Bytes(keys), Bytes(DefaultKeyController()));
+  EXPECT_EQ(SavedBytes(keys), SavedBytes(DefaultKeyController()));
 }
 
 TEST(KeyNameListTest, SortedWordsWithTheirKeys) {

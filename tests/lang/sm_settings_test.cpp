@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "lang/stream_bytes.h"
+
 #include <string>
 #include <vector>
 
@@ -164,24 +166,16 @@ void Fill(TSM_Settings& s) {
   s.Keys.AddBinding(VK_F5, 0, caDOCEND);
 }
 
-std::string StreamOf(const TSM_Settings& s) {
-  TMemoryStream out;
-  s.SaveToStream(out);
-  return std::string(static_cast<const char*>(out.Memory()), static_cast<std::size_t>(out.GetSize()));
-}
-
-void LoadStream(TSM_Settings& s, const std::string& bytes) {
-  TReadOnlyMemoryStream in(bytes.data(), static_cast<std::int64_t>(bytes.size()));
-  s.LoadFromStream(in);
-}
+using test::LoadBytes;
+using test::SavedBytes;
 
 TEST(SettingsStreamTest, RoundTripsByteForByteAndCopies) {
   TSM_Settings s;
   Fill(s);
-  const std::string bytes = StreamOf(s);
+  const std::string bytes = SavedBytes(s);
   TSM_Settings copy;
-  LoadStream(copy, bytes);
-  EXPECT_EQ(StreamOf(copy), bytes);
+  LoadBytes(copy, bytes);
+  EXPECT_EQ(SavedBytes(copy), bytes);
   EXPECT_EQ(copy.LanguageName, "Lang");
   EXPECT_EQ(copy.GetEffect(3), s.GetEffect(3));
   EXPECT_EQ(copy.GetMap(255), 200);
@@ -195,20 +189,20 @@ TEST(SettingsStreamTest, RoundTripsByteForByteAndCopies) {
   EXPECT_EQ(text, "the");
 
   auto clone = s.Clone();
-  EXPECT_EQ(StreamOf(dynamic_cast<TSM_Settings&>(*clone)), bytes);
+  EXPECT_EQ(SavedBytes(dynamic_cast<TSM_Settings&>(*clone)), bytes);
   TSM_Settings assigned;
   assigned.Assign(&s);
-  EXPECT_EQ(StreamOf(assigned), bytes);
+  EXPECT_EQ(SavedBytes(assigned), bytes);
   TKeywords foreign;
   EXPECT_THROW(assigned.Assign(&foreign), ECodeMemo);
 
   // Version 50 has no gutter font block: what it reads keeps the default gutter font.
   s.StreamVersion = 50;
-  const std::string old = StreamOf(s);
+  const std::string old = SavedBytes(s);
   EXPECT_LT(old.size(), bytes.size());
   TSM_Settings fromOld;
   fromOld.StreamVersion = 50;
-  LoadStream(fromOld, old);
+  LoadBytes(fromOld, old);
   EXPECT_EQ(fromOld.GutterFont, TGutterFont{});
   EXPECT_EQ(fromOld.FontName, "Mono");
 }
@@ -216,22 +210,22 @@ TEST(SettingsStreamTest, RoundTripsByteForByteAndCopies) {
 TEST(SettingsStreamTest, DamagedStreamsLeaveTheSettingsAsTheyWere) {
   TSM_Settings source;
   Fill(source);
-  const std::string bytes = StreamOf(source);
+  const std::string bytes = SavedBytes(source);
   TSM_Settings target;
   target.LanguageName = "Kept";
-  const std::string before = StreamOf(target);
+  const std::string before = SavedBytes(target);
   for (std::size_t cut = 0; cut < bytes.size(); cut += 7) {
     SCOPED_TRACE(cut);
-    EXPECT_THROW(LoadStream(target, bytes.substr(0, cut)), Exception);
-    EXPECT_EQ(StreamOf(target), before);
+    EXPECT_THROW(LoadBytes(target, bytes.substr(0, cut)), Exception);
+    EXPECT_EQ(SavedBytes(target), before);
   }
   // Counts beyond what the stream holds or the tables allow.
   std::string huge = bytes;
   const std::size_t effectCount = (4 + 3) + (4 + 4) + (4 + 1) + 11 * 4;  // three strings, then eleven numbers
   ASSERT_EQ(huge.substr(effectCount, 4), std::string("\x03\0\0\0", 4));  // effects 0, 3 and 200
   huge.replace(effectCount, 4, std::string("\xFF\xFF\xFF\x7F", 4));
-  EXPECT_THROW(LoadStream(target, huge), EReadError);
-  EXPECT_EQ(StreamOf(target), before);
+  EXPECT_THROW(LoadBytes(target, huge), EReadError);
+  EXPECT_EQ(SavedBytes(target), before);
 }
 
 TEST(SettingsStringTest, WritesAndReadsTheCurrentLayout) {
