@@ -182,12 +182,15 @@ void WriteParserBody(TStream& out, const TLanguageTables& tables, const TSM_Sett
 
   WriteTokenTable(out, tables, tables.DefaultTokens, false);
 
+  // A context set equal to the start states is left out; so is an empty one (tables never compiled),
+  // which restarting treats as the start states too.
+  const auto omitted = [&tables](const TStateSet& set) { return set.Empty() || set == tables.StartStates; };
   int contexts = 0;
-  for (const TStateSet& set : tables.ContextSets) contexts += set == tables.StartStates ? 0 : 1;
+  for (const TStateSet& set : tables.ContextSets) contexts += omitted(set) ? 0 : 1;
   WriteInt32(out, contexts);
   for (int v = 0; v < 256; ++v) {
     const TStateSet& set = tables.ContextSets[static_cast<std::size_t>(v)];
-    if (set == tables.StartStates) continue;
+    if (omitted(set)) continue;
     WriteByte(out, static_cast<std::uint8_t>(v));
     set.SaveToStream(out);
   }

@@ -62,6 +62,15 @@ TEST_F(ParserTest, StreamRoundTripsThroughTheCompressedFrame) {
   EXPECT_EQ(SavedBytes(assigned), bytes);
 }
 
+TEST(ParserFreshTest, ANeverCompiledParserRoundTrips) {
+  // Its context sets are empty rather than the start states; both write as left out.
+  TCodeMemoParser fresh;
+  const std::string bytes = SavedBytes(fresh);
+  TCodeMemoParser copy;
+  LoadBytes(copy, bytes);
+  EXPECT_EQ(SavedBytes(copy), bytes);
+}
+
 TEST_F(ParserTest, DamageAndOldVersionsKeepTheLanguage) {
   const std::string bytes = SavedBytes(html);
   const std::string before = SavedBytes(html);
