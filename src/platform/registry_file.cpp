@@ -174,13 +174,11 @@ std::string DefaultRegistryFileName() {
       struct passwd entry{};
       struct passwd* found = nullptr;
       char buffer[4096];
-      if (::getpwuid_r(::getuid(), &entry, buffer, sizeof buffer, &found) == 0 && found && found->pw_dir) {
-        base = found->pw_dir;
-      } else {
-        base = ".";
-      }
+      const bool known = ::getpwuid_r(::getuid(), &entry, buffer, sizeof buffer, &found) == 0 && found && found->pw_dir;
+      base = known ? found->pw_dir : ".";
     }
-    base += "/.config";
+    // Appended through a view: GCC 12 at -O3 warns falsely (-Wrestrict) about += of a literal here.
+    base.append(std::string_view("/.config"));
   }
   while (base.size() > 1 && base.back() == '/') base.pop_back();
   return base + "/htmlquintor/registry.reg";
