@@ -78,6 +78,7 @@ class TSM_Settings : public TSM_Base {
   std::string WrapOverride;
   std::uint8_t FontCharset = kDefaultCharset;
   std::uint32_t Options = 0;
+  [[nodiscard]] bool Has(std::uint32_t option) const noexcept { return (Options & option) != 0; }
   int MarginWidth = 2;
   int RightMargin = 80;
   int WordWrapColumn = 0;

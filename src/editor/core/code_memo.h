@@ -10,7 +10,8 @@
 #include <string>
 #include <string_view>
 
-#include "editor/core/memo_options.h"
+#include "lang/option_bits.h"
+#include "lang/sm_settings.h"
 #include "editor/core/store_view.h"
 #include "lang/tab_stops.h"
 #include "editor/core/text_store.h"
@@ -214,9 +215,9 @@ class TCustomCodeMemo : public TStoreView, private IUndoReplay {
 
   // --- settings this view uses ---
   // The active settings: the control's own until a language's settings take over.
-  [[nodiscard]] TEditSettings& Settings() noexcept { return *activeSettings_; }
-  [[nodiscard]] const TEditSettings& settings() const noexcept { return *activeSettings_; }
-  void UseSettings(TEditSettings* settings) noexcept;
+  [[nodiscard]] TSM_Settings& Settings() noexcept { return *activeSettings_; }
+  [[nodiscard]] const TSM_Settings& settings() const noexcept { return *activeSettings_; }
+  void UseSettings(TSM_Settings* settings) noexcept;
   [[nodiscard]] TKeyboardActionContoller& KeyController() noexcept { return activeSettings_->Keys; }
   TTabStops& Tabs() noexcept { return activeSettings_->Tabs; }
 
@@ -261,8 +262,8 @@ class TCustomCodeMemo : public TStoreView, private IUndoReplay {
   TControlHost& host_;
   std::unique_ptr<TTextStore> store_;
   TViewState view_;
-  TEditSettings ownSettings_;
-  TEditSettings* activeSettings_ = &ownSettings_;
+  TSM_Settings ownSettings_;
+  TSM_Settings* activeSettings_ = &ownSettings_;
   int rememberedColumn_ = 0;
   int virtualColumn_ = 0;
   bool virtualCaret_ = false;

@@ -8,8 +8,8 @@
 
 namespace quintor {
 
-void TCustomCodeMemo::UseSettings(TEditSettings* settings) noexcept {
-  TEditSettings* next = settings != nullptr ? settings : &ownSettings_;
+void TCustomCodeMemo::UseSettings(TSM_Settings* settings) noexcept {
+  TSM_Settings* next = settings != nullptr ? settings : &ownSettings_;
   if (next == activeSettings_) return;
   const bool wasTarget = KeyController().CommandTarget() == this;
   KeyController().ReleaseCommandTarget(this);

@@ -162,7 +162,7 @@ void TCustomCodeMemo::Resize() {
   }
   const bool widthChanged = width != lastClientWidth_;
   lastClientWidth_ = width;
-  if (widthChanged && settings().Has(smoWordWrap) && settings().WrapAtColumn == 0 && store_->LineCount() > 0)
+  if (widthChanged && settings().Has(smoWordWrap) && settings().WordWrapColumn == 0 && store_->LineCount() > 0)
     store_->Reflow(*this, -1, -1);
   SyncScrollBars();
 }
@@ -172,8 +172,8 @@ TWrapSettings TCustomCodeMemo::WrapSettings() const {
   wrap.WordWrap = settings().Has(smoWordWrap);
   wrap.WrapOverride = settings().Has(smoWrapOverride);
   wrap.OverrideChars = settings().WrapOverride.c_str();
-  if (settings().WrapAtColumn > 0) {
-    wrap.WidthColumns = settings().WrapAtColumn;
+  if (settings().WordWrapColumn > 0) {
+    wrap.WidthColumns = settings().WordWrapColumn;
   } else if (host_.ClientWidth() <= 0) {
     // Not shown anywhere: nothing to wrap at; over-long lines are still cut to what a segment holds.
     wrap.WidthColumns = kMaxSegmentLength + 1;

@@ -58,7 +58,7 @@ TEST_F(CommandTest, HomeAndEndSkipTrailingBlanks) {
 
 TEST_F(CommandTest, HomeInAWrappedLineGoesToTheSegmentStart) {
   memo.Settings().Options |= smoWordWrap;
-  memo.Settings().WrapAtColumn = 20;
+  memo.Settings().WordWrapColumn = 20;
   Load("aaaa bbbb cccc dddd eeee ffff");
   ASSERT_EQ(memo.Store().LineCount(), 2);
   Caret(25);

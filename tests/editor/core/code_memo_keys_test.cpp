@@ -203,7 +203,7 @@ TEST_F(KeysTest, ShiftNeutralKeysFollowTheMovementBindings) {
 TEST_F(KeysTest, ASettingsObjectTakesOverTheKeyMap) {
   Load("abc");
   Caret(1);
-  TEditSettings language;
+  TSM_Settings language;
   language.Keys.Clear();
   language.Keys.AddBinding(VK_F2, 0, caDOCEND);
   memo.UseSettings(&language);
