@@ -222,20 +222,13 @@ const TKeywordEntry* TKeywords::MatchForward(TCustomEdStream& stream, int& lengt
       stream.Advance();
       const bool atEnd = stream.AtEnd();
       c = atEnd ? 0 : static_cast<std::uint8_t>(stream.PeekChar());
-      const TKeywordEntry* hit = exact >= 0 ? WalkFirstValid(exact, c, false) : nullptr;
-      if (hit == nullptr && folded >= 0 && folded != exact) hit = WalkFirstValid(folded, c, true);
+      const TKeywordEntry* hit = PathsFirstValid(exact, folded, c);
       if (hit != nullptr) {
         best = hit;
         bestEnd = stream.CharPosition();
       }
       if (atEnd) break;
-      const std::uint8_t lower = Fold(c);
-      if (exact == folded && lower == c) {
-        exact = folded = WalkChild(folded, c);
-      } else {
-        exact = exact >= 0 ? WalkChild(exact, c) : -1;
-        folded = folded >= 0 ? WalkChild(folded, lower) : -1;
-      }
+      StepPaths(exact, folded, c);
     }
   }
   if (best != nullptr) {
@@ -265,19 +258,12 @@ bool TKeywords::MatchInPlace(std::string_view text, const TKeywordEntry*& best, 
     ++i;
     if (i >= size) return false;
     c = p[i];
-    const TKeywordEntry* hit = exact >= 0 ? WalkFirstValid(exact, c, false) : nullptr;
-    if (hit == nullptr && folded >= 0 && folded != exact) hit = WalkFirstValid(folded, c, true);
+    const TKeywordEntry* hit = PathsFirstValid(exact, folded, c);
     if (hit != nullptr) {
       best = hit;
       bestLength = static_cast<int>(i);
     }
-    const std::uint8_t lower = Fold(c);
-    if (exact == folded && lower == c) {
-      exact = folded = WalkChild(folded, c);
-    } else {
-      exact = exact >= 0 ? WalkChild(exact, c) : -1;
-      folded = folded >= 0 ? WalkChild(folded, lower) : -1;
-    }
+    StepPaths(exact, folded, c);
   }
 }
 
@@ -305,20 +291,13 @@ const TKeywordEntry* TKeywords::MatchBackward(TCustomEdStream& stream, int& leng
       const int wordStart = stream.CharPosition();
       const bool more = stepBack(c);
       const std::uint8_t next = more ? c : 0;
-      const TKeywordEntry* hit = exact >= 0 ? WalkFirstValid(exact, next, false) : nullptr;
-      if (hit == nullptr && folded >= 0 && folded != exact) hit = WalkFirstValid(folded, next, true);
+      const TKeywordEntry* hit = PathsFirstValid(exact, folded, next);
       if (hit != nullptr) {
         best = hit;
         bestStart = wordStart;
       }
       if (!more) break;
-      const std::uint8_t lower = Fold(c);
-      if (exact == folded && lower == c) {
-        exact = folded = WalkChild(folded, c);
-      } else {
-        exact = exact >= 0 ? WalkChild(exact, c) : -1;
-        folded = folded >= 0 ? WalkChild(folded, lower) : -1;
-      }
+      StepPaths(exact, folded, c);
     }
   }
   if (best != nullptr) {

@@ -179,6 +179,24 @@ class TKeywords : public TSM_Base {
   // The first entry of node valid in the active states whose terminator accepts next; insensitiveOnly
   // when the node was reached by folding the text's case.
   [[nodiscard]] const TKeywordEntry* WalkFirstValid(int node, std::uint8_t next, bool insensitiveOnly) const noexcept;
+  // Every walk follows two paths at once: the text's exact spelling and its lower-cased one (the same
+  // node until the text shows an upper-case letter). The entry a word ending on them gives when next
+  // follows: the exact path's, else the folded path's insensitive one.
+  [[nodiscard]] const TKeywordEntry* PathsFirstValid(int exact, int folded, std::uint8_t next) const noexcept {
+    const TKeywordEntry* hit = exact >= 0 ? WalkFirstValid(exact, next, false) : nullptr;
+    if (hit == nullptr && folded >= 0 && folded != exact) hit = WalkFirstValid(folded, next, true);
+    return hit;
+  }
+  // Both paths one character on.
+  void StepPaths(int& exact, int& folded, std::uint8_t c) const noexcept {
+    const std::uint8_t lower = c >= 'A' && c <= 'Z' ? static_cast<std::uint8_t>(c + ('a' - 'A')) : c;
+    if (exact == folded && lower == c) {
+      exact = folded = WalkChild(folded, c);
+    } else {
+      exact = exact >= 0 ? WalkChild(exact, c) : -1;
+      folded = folded >= 0 ? WalkChild(folded, lower) : -1;
+    }
+  }
 
   bool caseSensitive_ = false;
   // Some word is case-sensitive: only then can the text's exact spelling lead to another node than
