@@ -529,7 +529,7 @@ class TScriptCompiler {
     }
   }
 
-  // value ( std | spec rest ) [list]
+  // value ( standard-token | start-specifier rest ) [list]
   void TokenEntry(TTokenTable& table, const TStateSet& validStates) {
     TTokenRecord record;
     record.Value = static_cast<std::uint8_t>(ByteExpression());

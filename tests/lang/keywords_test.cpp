@@ -21,9 +21,9 @@
 namespace quintor {
 namespace {
 
-std::unique_ptr<TSM_CharGroup> Group(std::string_view spec) {
+std::unique_ptr<TSM_CharGroup> Group(std::string_view specifier) {
   auto g = std::make_unique<TSM_CharGroup>();
-  EXPECT_EQ(ParseCharSpec(spec, 1, *g), static_cast<int>(spec.size()) + 1) << spec;
+  EXPECT_EQ(ParseCharSpec(specifier, 1, *g), static_cast<int>(specifier.size()) + 1) << specifier;
   return g;
 }
 
