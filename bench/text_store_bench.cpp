@@ -2,6 +2,7 @@
 // edits or queries works on a store loaded once, outside the timed region, and one benchmark
 // iteration is one operation, so the reported time is per operation.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <memory>
 #include <string>
@@ -9,7 +10,9 @@
 
 #include "bench_view.h"
 #include "corpus.h"
+#include "editor/core/code_memo.h"
 #include "editor/core/text_store.h"
+#include "platform/stream.h"
 
 namespace quintor::bench {
 namespace {
@@ -148,6 +151,58 @@ void BM_DeleteMegabyteInMiddle(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * kDeleteBytes);
 }
 BENCHMARK(BM_DeleteMegabyteInMiddle)->Unit(benchmark::kMicrosecond)->Iterations(20);
+
+// Loading and saving through the control. Heap in use is reported after the load so that a load that
+// kept the previous text alive would show as twice the figure.
+double HeapMegabytes() { return static_cast<double>(mallinfo2().uordblks) / (1024.0 * 1024.0); }
+
+void BM_LoadFromStream(benchmark::State& state) {
+  const std::string& text = Document();
+  TCustomCodeMemo memo;
+  memo.ReplaceSel("previous text, replaced by every load");
+  for (auto _ : state) {
+    TReadOnlyMemoryStream stream(text.data(), static_cast<std::int64_t>(text.size()));
+    memo.LoadFromStream(stream);
+  }
+  state.counters["heap_MB_after_load"] = HeapMegabytes();
+  state.counters["segments"] = memo.Store().LineCount();
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(text.size()));
+}
+BENCHMARK(BM_LoadFromStream)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The path a load took before it read into a store of its own: select all and replace the selection.
+void BM_ReplaceSelWholeText(benchmark::State& state) {
+  const std::string& text = Document();
+  TCustomCodeMemo memo;
+  memo.ReplaceSel("previous text, replaced by every load");
+  for (auto _ : state) {
+    memo.SetSelection(-1, 0, true);
+    memo.ReplaceSel(text);
+    memo.ClearLog();
+  }
+  state.counters["heap_MB_after_load"] = HeapMegabytes();
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(text.size()));
+}
+BENCHMARK(BM_ReplaceSelWholeText)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Saving with CR LF line ends into a memory stream that already has room.
+void BM_SaveToStream(benchmark::State& state) {
+  const std::string& text = Document();
+  TCustomCodeMemo memo;
+  TReadOnlyMemoryStream source(text.data(), static_cast<std::int64_t>(text.size()));
+  memo.LoadFromStream(source);
+  TMemoryStream out;
+  out.SetSize(static_cast<std::int64_t>(text.size()) + memo.Store().LineCount() + 1);
+  std::int64_t saved = 0;
+  for (auto _ : state) {
+    out.SetPosition(0);
+    memo.SaveToStream(&out);
+    saved = out.GetPosition();
+  }
+  if (saved != static_cast<std::int64_t>(text.size())) state.SkipWithError("the saved text differs in size from the loaded one");
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * saved);
+}
+BENCHMARK(BM_SaveToStream)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 }  // namespace quintor::bench

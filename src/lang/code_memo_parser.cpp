@@ -22,6 +22,51 @@ namespace {
 constexpr int kVersionMismatch = 4129;
 }
 
+// ---- Links between parsers and the controls they serve
+
+namespace {
+
+template <class T>
+void EraseOnce(std::vector<T*>& list, const T* item) noexcept {
+  const auto found = std::find(list.begin(), list.end(), item);
+  if (found != list.end()) list.erase(found);
+}
+
+}  // namespace
+
+TParserClient::~TParserClient() { CutParserLinks(); }
+
+void TParserClient::CutParserLinks() noexcept {
+  // Each parser is unlinked before it hears of it, so whatever it does in return finds no link.
+  while (!linkedParsers_.empty()) {
+    TCustomCodeMemoParser* parser = linkedParsers_.back();
+    linkedParsers_.pop_back();
+    EraseOnce(parser->linkedClients_, this);
+    parser->ClientDestroying(*this);
+  }
+}
+
+TCustomCodeMemoParser::~TCustomCodeMemoParser() { CutClientLinks(); }
+
+void TCustomCodeMemoParser::FreeNotification(TParserClient* client) {
+  if (client == nullptr || std::find(linkedClients_.begin(), linkedClients_.end(), client) != linkedClients_.end())
+    return;
+  linkedClients_.reserve(linkedClients_.size() + 1);
+  client->linkedParsers_.push_back(this);
+  linkedClients_.push_back(client);
+}
+
+void TCustomCodeMemoParser::CutClientLinks() noexcept {
+  while (!linkedClients_.empty()) {
+    TParserClient* client = linkedClients_.back();
+    linkedClients_.pop_back();
+    EraseOnce(client->linkedParsers_, this);
+    client->ParserDestroying(*this);
+  }
+}
+
+// ---- TCodeMemoParser
+
 TCodeMemoParser::TCodeMemoParser() : tables_(std::make_unique<TLanguageTables>()) {
   scanner_ = std::make_unique<TScanner>(*tables_);
   scanner_->OnCustomParse = [this](int id, TCustomEdStream& stream, int& length, int& value) {
@@ -29,7 +74,10 @@ TCodeMemoParser::TCodeMemoParser() : tables_(std::make_unique<TLanguageTables>()
   };
 }
 
-TCodeMemoParser::~TCodeMemoParser() = default;
+TCodeMemoParser::~TCodeMemoParser() {
+  // The controls clear their slots (and detach) while the tables and settings still exist.
+  CutClientLinks();
+}
 
 std::uint8_t TCodeMemoParser::GetToken(TParserClient* control, TCustomEdStream& stream, int& length) {
   if (control != nullptr) AttachControl(control);
@@ -188,6 +236,7 @@ void TCodeMemoParser::LoadFromRegistry(bool useOwnKey, const std::string& key) {
 
 void TCodeMemoParser::AttachControl(TParserClient* control) {
   if (control == nullptr || std::find(controls_.begin(), controls_.end(), control) != controls_.end()) return;
+  FreeNotification(control);
   controls_.push_back(control);
   settings_.Attach(control);
 }
@@ -202,6 +251,8 @@ void TCodeMemoParser::DetachControl(TParserClient* control) {
 void TCodeMemoParser::RefreshControls() {
   if (Loading || controls_.empty()) return;
   refreshed_ = true;
+  // Whatever changed, colours made before are not to be trusted for what follows them.
+  scanner_->NoteLanguageChanged();
   // A control may detach itself while it refreshes: walk a copy.
   const std::vector<TParserClient*> controls = controls_;
   for (TParserClient* control : controls) {

@@ -18,13 +18,35 @@ namespace quintor {
 
 class TStream;
 
-// What a parser knows of an editor control it serves: an identity, and a way to refresh it after the
-// language changed. The control implements it.
+class TCustomCodeMemoParser;
+
+// What a parser knows of an editor control it serves: an identity, a way to refresh it after the
+// language changed, and the end of its life. The control implements it.
+//
+// A parser and a control that point at each other are linked (free notification): whichever of the two
+// is destroyed first tells the other while it is still whole, and the link is cut from both ends, so
+// neither keeps a dangling pointer.
 class TParserClient {
  public:
-  virtual ~TParserClient() = default;
+  TParserClient() = default;
+  TParserClient(const TParserClient&) = delete;
+  TParserClient& operator=(const TParserClient&) = delete;
+  virtual ~TParserClient();
   // The language changed: re-apply its settings and colour the text again.
   virtual void ParserChanged() {}
+  // A linked parser is being destroyed (it is still whole): forget every reference to it.
+  virtual void ParserDestroying(TCustomCodeMemoParser& /*parser*/) {}
+  [[nodiscard]] const std::vector<TCustomCodeMemoParser*>& LinkedParsers() const noexcept { return linkedParsers_; }
+
+ protected:
+  // Tells every linked parser that this client is going and cuts the links. The most derived
+  // destructor calls it first, so that parsers see a whole client; the base destructor calls it again
+  // for clients that did not.
+  void CutParserLinks() noexcept;
+
+ private:
+  friend class TCustomCodeMemoParser;
+  std::vector<TCustomCodeMemoParser*> linkedParsers_;
 };
 
 // Pages of the options dialog a parser can open.
@@ -32,15 +54,33 @@ enum class TSM_PropPage : std::uint8_t { ppOPTIONS, ppHIGHLIGHTING, ppKEYS, ppAU
 
 class TCustomCodeMemoParser {
  public:
-  virtual ~TCustomCodeMemoParser() = default;
+  TCustomCodeMemoParser() = default;
+  TCustomCodeMemoParser(const TCustomCodeMemoParser&) = delete;
+  TCustomCodeMemoParser& operator=(const TCustomCodeMemoParser&) = delete;
+  virtual ~TCustomCodeMemoParser();
   // One token at the stream's position, for control (which may be null).
   [[nodiscard]] virtual std::uint8_t GetToken(TParserClient* control, TCustomEdStream& stream, int& length) = 0;
   virtual void ResetToToken(int value) = 0;
   // Opens the options dialog for pages; true when the user changed the language.
   virtual bool ModifyProperties(const std::vector<TSM_PropPage>& pages) = 0;
 
+  // Links this parser and client (once; see TParserClient): each hears of the other's destruction.
+  void FreeNotification(TParserClient* client);
+  [[nodiscard]] const std::vector<TParserClient*>& LinkedClients() const noexcept { return linkedClients_; }
+
   std::string Name;
   std::function<void(TCustomCodeMemoParser& sender)> OnModifyProperties;
+
+ protected:
+  // Tells every linked client that this parser is going and cuts the links; the most derived
+  // destructor calls it first, while the parser is whole.
+  void CutClientLinks() noexcept;
+  // A linked client is being destroyed (it is still whole).
+  virtual void ClientDestroying(TParserClient& /*client*/) {}
+
+ private:
+  friend class TParserClient;
+  std::vector<TParserClient*> linkedClients_;
 };
 
 class TCodeMemoParser : public TCustomCodeMemoParser {
@@ -93,13 +133,24 @@ class TCodeMemoParser : public TCustomCodeMemoParser {
   void SaveToRegistry();
   void LoadFromRegistry(bool useOwnKey, const std::string& key);
 
+  // Adds a control to the attached list (once): the settings attach it (the first makes the fonts) and
+  // the two are linked, so that a control destroyed while attached leaves the list.
   void AttachControl(TParserClient* control);
+  // Removes a listed control: the settings detach it (the last frees the fonts).
   void DetachControl(TParserClient* control);
   [[nodiscard]] const std::vector<TParserClient*>& Controls() const noexcept { return controls_; }
-  // Tells every attached control that the language changed; an Exception from one is swallowed (and
-  // clears Refreshed) and the next one follows.
+  // Tells every attached control, in list order, that the language changed (nothing while Loading or
+  // with no control attached). Sets Refreshed; an Exception from one control clears it, is not passed
+  // on, and the next control follows; other exceptions propagate.
   void RefreshControls();
+  // Whether RefreshControls has run (and no control failed in the last run). A control's font change
+  // reaches the language's font only until then.
   [[nodiscard]] bool Refreshed() const noexcept { return refreshed_; }
+  // Whether a highlighter may scan with this language in the given design mode: a language that needs
+  // the custom-parse routine cannot without a handler, nor in design mode (where it is not called).
+  [[nodiscard]] bool CanScan(bool designMode) const noexcept {
+    return !tables_->CustomParse || (OnCustomParse && !designMode);
+  }
 
   std::string Script;
   std::string Compile;
@@ -113,6 +164,9 @@ class TCodeMemoParser : public TCustomCodeMemoParser {
   TModifyDialog ModifyDialog;
   // Where a message for the user goes when nobody handles it (the application shows it in a box).
   std::function<void(const std::string& text)> ShowMessage;
+
+ protected:
+  void ClientDestroying(TParserClient& client) override { DetachControl(&client); }
 
  private:
   void TakeLanguage(std::unique_ptr<TLanguageTables> tables, TSM_Settings& settings);

@@ -1,19 +1,60 @@
 #include "lang/scanner.h"
 
+#include <atomic>
+
 #include "lang/recognizers.h"
 
 namespace quintor {
 
-TScanner::TScanner(TLanguageTables& tables) : tables_(tables) { ResetToToken(0); }
+namespace {
+
+// Every scanner gets its own number, so that digests of different languages never compare equal
+// (even when a scanner is made where an earlier one lived).
+std::atomic<std::uint64_t> nextScannerSerial{1};
+
+constexpr std::uint64_t Mix(std::uint64_t h, std::uint64_t v) noexcept {
+  h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
+  h ^= h >> 31;
+  h *= 0xBF58476D1CE4E5B9ull;
+  h ^= h >> 27;
+  return h;
+}
+
+}  // namespace
+
+TScanner::TScanner(TLanguageTables& tables)
+    : tables_(tables), serial_(nextScannerSerial.fetch_add(1, std::memory_order_relaxed)) {
+  // Room for the deepest stack: a push never allocates after the stack itself took the entry.
+  stackDigests_.reserve(TRTStack::kMaxDepth);
+  ResetToToken(0);
+}
+
+std::uint64_t TScanner::StateDigest() const noexcept {
+  std::uint64_t h = Mix(serial_, tables_.Generation());
+  h = Mix(h, languageEpoch_);
+  h = Mix(h, current_.Hash());
+  h = Mix(h, static_cast<std::uint64_t>(stackDigests_.size()));
+  if (!stackDigests_.empty()) h = Mix(h, stackDigests_.back());
+  // The container's end is a position, which the next scan from elsewhere does not share; while inside
+  // one only the saved states matter for what follows it.
+  h = Mix(h, (inside_ ? 1u : 0u) | (designMode_ ? 2u : 0u));
+  if (inside_) h = Mix(h, saved_.Hash());
+  return h;
+}
 
 void TScanner::ResetToToken(int value) {
-  RefreshGroups();
   const TStateSet context =
       value >= 0 && value <= 255 ? tables_.ContextSets[static_cast<std::size_t>(value)] : TStateSet{};
+  ResetToStates(context.Empty() ? tables_.StartStates : context);
+}
+
+void TScanner::ResetToStates(const TStateSet& states) {
+  RefreshGroups();
   inside_ = false;
   containerEnd_ = 0;
   stack_.Clear();
-  SetCurrent(context.Empty() ? tables_.StartStates : context);
+  stackDigests_.clear();
+  SetCurrent(states);
   saved_ = current_;
 }
 
@@ -300,16 +341,23 @@ void TScanner::Fail(TToken& token) {
 
 void TScanner::ApplyStateChange(const TStateRecord& record) {
   if ((record.StackFlags & kPopBefore) != 0) PopStates();
-  else if ((record.StackFlags & kPushBefore) != 0) stack_.Push(current_);
+  else if ((record.StackFlags & kPushBefore) != 0) PushStates();
   if (!record.NoChange) SetCurrent((current_ | record.Add) - record.Remove);
   if ((record.StackFlags & kPopAfter) != 0) PopStates();
-  else if ((record.StackFlags & kPushAfter) != 0) stack_.Push(current_);
+  else if ((record.StackFlags & kPushAfter) != 0) PushStates();
+}
+
+void TScanner::PushStates() {
+  if (!stack_.Push(current_)) return;
+  const std::uint64_t below = stackDigests_.empty() ? 0 : stackDigests_.back();
+  stackDigests_.push_back(Mix(below, current_.Hash()));
 }
 
 void TScanner::PopStates() {
   TStateSet states;
   // A pop without its push (a script error) falls back to the start of the text.
-  if (!stack_.Pop(states)) states = tables_.StartStates;
+  if (stack_.Pop(states)) stackDigests_.pop_back();
+  else states = tables_.StartStates;
   SetCurrent(states);
 }
 

@@ -44,6 +44,9 @@ class TScanner {
   // context set (the start states when it is empty or value is outside 0..255), the stack and the
   // container bookkeeping are emptied.
   void ResetToToken(int value);
+  // Starts a scan in the given states, with an empty stack and no container: for a caller that knows
+  // the states at a point from an earlier scan.
+  void ResetToStates(const TStateSet& states);
 
   [[nodiscard]] const TStateSet& CurrentStates() const noexcept { return current_; }
   // A container token has been met and the scan has not yet passed its end.
@@ -52,6 +55,17 @@ class TScanner {
   // The state whose token table is in force, or -1 for the default table.
   [[nodiscard]] int SelectedTable() const noexcept { return selected_; }
   [[nodiscard]] const TRTStack& Stack() const noexcept { return stack_; }
+  [[nodiscard]] const TLanguageTables& Tables() const noexcept { return tables_; }
+
+  // A digest of everything that decides how scanning goes on from the stream's position: the current
+  // states (which also choose the token table and the keyword tables' states), the state stack, the
+  // container bookkeeping, design mode, and which language this is (this scanner, the generation of
+  // its tables, the language epoch). Equal states give equal digests; different ones collide with the
+  // odds of a 64-bit hash. Computed on demand: the highlighter asks at line ends, not per token.
+  [[nodiscard]] std::uint64_t StateDigest() const noexcept;
+  // The language changed in a way the tables' generation does not show (the settings' keyword tables,
+  // say): digests made before no longer match any made after.
+  void NoteLanguageChanged() noexcept { ++languageEpoch_; }
 
   // In design mode the custom-parse routine is not called (its matchers never match).
   [[nodiscard]] bool DesignMode() const noexcept { return designMode_; }
@@ -89,6 +103,7 @@ class TScanner {
   void PostProcess(TToken& token, bool fromKeywordTable);
   void ApplyStateChange(const TStateRecord& record);
   void PopStates();
+  void PushStates();
   // Makes states current: selects the token table and tells both keyword tables.
   void SetCurrent(const TStateSet& states);
   // Rebuilds the group bits when the tables' groups are not the ones they were made from (cleared, or
@@ -116,6 +131,11 @@ class TScanner {
   // The states before the container that is being scanned.
   TStateSet saved_;
   TRTStack stack_;
+  // A running digest per stack entry (the entry's states folded into the one below), so that a state
+  // digest need not read the stack. invariant: size() == stack_.Count()
+  std::vector<std::uint64_t> stackDigests_;
+  std::uint64_t serial_;
+  std::uint64_t languageEpoch_ = 0;
   int selected_ = -1;
   bool inside_ = false;
   int containerEnd_ = 0;

@@ -51,6 +51,13 @@ class TControlHost {
   virtual void StopTimer(int /*id*/) {}
 
   virtual void Beep() {}
+
+  // The control's frame changed (scroll bars, border, flat bars): the window is made again. The
+  // control keeps its text, selection and undo log; the host rebuilds only what it shows.
+  virtual void RecreateWindow() {}
+  // Whether the window takes files dropped from the desktop.
+  virtual void AcceptDroppedFiles(bool /*accept*/) {}
+  [[nodiscard]] virtual bool FlatScrollBarsAvailable() const { return false; }
 };
 
 // The host of a control that is not shown anywhere: no client area, fixed-pitch metrics.

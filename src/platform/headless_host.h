@@ -33,6 +33,9 @@ class THeadlessHost : public TControlHost {
   int StartTimer(int intervalMs, std::function<void()> tick) override;
   void StopTimer(int id) override { timers_.erase(id); }
   void Beep() override { ++Beeps; }
+  void RecreateWindow() override { ++Recreations; }
+  void AcceptDroppedFiles(bool accept) override { AcceptsDroppedFiles = accept; }
+  [[nodiscard]] bool FlatScrollBarsAvailable() const override { return FlatBars; }
 
   void SetClientSize(int width, int height) noexcept {
     width_ = width;
@@ -54,6 +57,9 @@ class THeadlessHost : public TControlHost {
   bool ButtonDown = false;
   int WheelLines = 3;
   std::uint32_t Ticks = 0;
+  int Recreations = 0;
+  bool AcceptsDroppedFiles = false;
+  bool FlatBars = true;
 
  private:
   int width_;

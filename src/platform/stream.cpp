@@ -205,14 +205,17 @@ std::int64_t TFileStream::Write(const void* buffer, std::int64_t count) {
   return done;
 }
 
-std::int64_t TFileStream::Seek(std::int64_t offset, int origin) {
-  int whence = SEEK_SET;
+int FileSeekWhence(int origin) {
   switch (origin) {
-    case soFromBeginning: whence = SEEK_SET; break;
-    case soFromCurrent: whence = SEEK_CUR; break;
-    case soFromEnd: whence = SEEK_END; break;
+    case soFromBeginning: return SEEK_SET;
+    case soFromCurrent: return SEEK_CUR;
+    case soFromEnd: return SEEK_END;
     default: throw EStreamError("Invalid stream seek origin " + std::to_string(origin));
   }
+}
+
+std::int64_t TFileStream::Seek(std::int64_t offset, int origin) {
+  const int whence = FileSeekWhence(origin);
   off_t position = ::lseek(fd_, static_cast<off_t>(offset), whence);
   if (position < 0) throw EStreamError("Cannot seek in file " + Quoted(file_name_) + ". " + Reason(errno));
   return position;

@@ -115,6 +115,9 @@ constexpr std::uint16_t fmCreate = 0xFF00;  // create or truncate, open for read
 
 // A stream over an open file. Failing to open raises EFOpenError, failing to create EFCreateError; both
 // messages name the file and the system's reason.
+// The lseek origin of a stream seek origin; an unknown origin raises EStreamError.
+[[nodiscard]] int FileSeekWhence(int origin);
+
 class TFileStream : public TStream {
  public:
   TFileStream(const std::string& file_name, std::uint16_t mode);

@@ -137,6 +137,38 @@ TEST_F(ParserTest, ControlsAttachOnceAndAreRefreshed) {
   EXPECT_EQ(html.Settings().AttachCount(), 1);
 }
 
+// A parser and a control it serves are linked: whichever is destroyed first, the other hears of it and
+// keeps no pointer to it.
+TEST(ParserLinkTest, WhicheverGoesFirstTheOtherForgetsIt) {
+  struct TWatcher : TParserClient {
+    void ParserDestroying(TCustomCodeMemoParser& parser) override { Gone.push_back(&parser); }
+    std::vector<TCustomCodeMemoParser*> Gone;
+  };
+  TWatcher client;
+  TCustomCodeMemoParser* address = nullptr;
+  {
+    TCodeMemoParser parser;
+    address = &parser;
+    parser.AttachControl(&client);
+    parser.FreeNotification(&client);  // once is enough
+    EXPECT_EQ(client.LinkedParsers(), std::vector<TCustomCodeMemoParser*>{&parser});
+    EXPECT_EQ(parser.LinkedClients().size(), 1u);
+  }
+  EXPECT_EQ(client.Gone, std::vector<TCustomCodeMemoParser*>{address});
+  EXPECT_TRUE(client.LinkedParsers().empty());
+
+  TCodeMemoParser parser;
+  {
+    TWatcher other;
+    parser.AttachControl(&other);
+    parser.AttachControl(&client);
+    EXPECT_EQ(parser.Settings().AttachCount(), 2);
+  }
+  EXPECT_EQ(parser.Controls(), std::vector<TParserClient*>{&client});
+  EXPECT_EQ(parser.LinkedClients(), std::vector<TParserClient*>{&client});
+  EXPECT_EQ(parser.Settings().AttachCount(), 1);
+}
+
 TEST_F(ParserTest, RegistryKeepsTheUsersChanges) {
   auto store = std::make_shared<TMemoryRegistryStore>();
   SetCurrentUserRegistry(store);

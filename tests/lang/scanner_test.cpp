@@ -125,6 +125,40 @@ TEST_F(ScannerTest, PushAndPopRestoreTheStates) {
   EXPECT_TRUE(scanner.Stack().Empty());
 }
 
+// The state digest tells states apart by everything that decides the next token: the current states
+// and what the stack holds, not the way they were reached; and it belongs to one language.
+TEST_F(ScannerTest, StateDigestsFollowTheStatesAndTheStack) {
+  Word("(", 20, TStateSet::Of({0, 4}));
+  Word(")", 21, TStateSet::Of({0, 4}));
+  TStateRecord& open = Record(20, TStateSet::Of({0, 4}));
+  open.SetChange(TStateSet::Of({4}), TStateSet::Of({0}));
+  open.StackFlags = kPushBefore;
+  Record(21, TStateSet::Of({0, 4})).StackFlags = kPopAfter;
+
+  TTextEdStream stream("(()");
+  scanner.ResetToToken(0);
+  const std::uint64_t start = scanner.StateDigest();
+  int length = 0;
+  (void)scanner.GetToken(stream, length);  // {4}, {0} pushed
+  const std::uint64_t once = scanner.StateDigest();
+  (void)scanner.GetToken(stream, length);  // {4}, {0} and {4} pushed
+  const std::uint64_t twice = scanner.StateDigest();
+  EXPECT_NE(once, start);
+  EXPECT_NE(twice, once);  // the same current states over a deeper stack
+  (void)scanner.GetToken(stream, length);
+  EXPECT_EQ(scanner.StateDigest(), once);
+  scanner.ResetToStates(TStateSet::Of({4}));
+  EXPECT_EQ(scanner.CurrentStates(), TStateSet::Of({4}));
+  EXPECT_NE(scanner.StateDigest(), once);  // nothing on the stack now
+  scanner.ResetToToken(0);
+  EXPECT_EQ(scanner.StateDigest(), start);
+
+  scanner.NoteLanguageChanged();
+  EXPECT_NE(scanner.StateDigest(), start);
+  TScanner other(tables);
+  EXPECT_NE(other.StateDigest(), scanner.StateDigest());
+}
+
 TEST_F(ScannerTest, PopBeforeAndPushAfterWorkAroundTheChange) {
   Word("[", 30, TStateSet::Of({0, 1}));
   Word("]", 31, TStateSet::Of({0, 1}));

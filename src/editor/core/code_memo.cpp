@@ -2,18 +2,35 @@
 
 #include <algorithm>
 
+#include "editor/core/code_memo_strings.h"
+
 namespace quintor {
 
-TCustomCodeMemo::TCustomCodeMemo(TControlHost& host) : host_(host), store_(std::make_unique<TTextStore>()) {
+TCustomCodeMemo::TCustomCodeMemo(TControlHost& host) : host_(host), store_(std::make_shared<TTextStore>()) {
   store_->AttachView(this);
+  // One visible row (and column, and a character 8 pixels wide) until the font is measured.
+  view_.VisibleRows = 1;
+  appliedSettings_ = activeSettings_;
+  NoteWrapApplied();
+  lines_ = std::make_unique<TCodeMemoStrings>(*this);
   logging_ = true;
   ClearLog();
   for (int key : {8, 33, 34, 35, 36, 37, 38, 39, 40}) shiftNeutral_.set(static_cast<std::size_t>(key));
+  host_.AcceptDroppedFiles(settings().Has(smoProcessDroppedFiles));
+  font_ = TFont{"Courier New", 10};
+  SetBounds(185, 89);
 }
 
 TCustomCodeMemo::~TCustomCodeMemo() {
+  // Nothing reports changes from here on.
+  destroying_ = true;
   KeyController().ReleaseCommandTarget(this);
-  if (store_) store_->DetachView(this);
+  // The undo log belongs to the store: it goes with the last control that shows the store, and stays
+  // for the others.
+  if (store_) {
+    if (store_->Views().size() <= 1) ClearLog();
+    store_->DetachView(this);
+  }
 }
 
 void TCustomCodeMemo::StoreTextChanged(int start, int extent) {
@@ -22,13 +39,44 @@ void TCustomCodeMemo::StoreTextChanged(int start, int extent) {
 }
 
 void TCustomCodeMemo::Changed() {
-  if (changeFlags_ == 0) return;
-  if (OnChange) OnChange(*this);
+  if (Updating() || Loading() || destroying_) return;
+  if (view_.FirstChangedLine != nullptr) Rehighlight();
+  view_.FirstChangedLine = nullptr;
+  // Cleared before the handler runs, so that a handler that changes something (and so reaches
+  // Changed again) reports only that; the handler still reads what it is told about in ChangeFlags.
+  const std::uint32_t flags = changeFlags_;
   changeFlags_ = 0;
+  if (flags == 0 || !OnChange) return;
+  const std::uint32_t outer = reportingFlags_;
+  reportingFlags_ = flags;
+  try {
+    OnChange(*this);
+  } catch (...) {
+    reportingFlags_ = outer;
+    throw;
+  }
+  reportingFlags_ = outer;
 }
 
 void TCustomCodeMemo::EndUpdate() {
   if (updateLock_ > 0 && --updateLock_ == 0) host_.InvalidateAll();
+}
+
+// Focus: the control that has it is the one the key map's commands, the templates and auto-replace
+// of the active settings work on.
+LRESULT TCustomCodeMemo::WmSetFocus() {
+  if (!Visible) return 0;
+  ListenToKeyController();
+  FullRepaint();
+  PlaceCaret();
+  return 0;
+}
+
+LRESULT TCustomCodeMemo::WmKillFocus() {
+  host_.DestroyCaret();
+  EndAutoscroll();
+  host_.InvalidateAll();
+  return 0;
 }
 
 void TCustomCodeMemo::CheckInvariants() const {

@@ -9,7 +9,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "editor/core/code_memo_options.h"
 #include "lang/option_bits.h"
 #include "lang/sm_settings.h"
 #include "editor/core/store_view.h"
@@ -18,6 +20,9 @@
 #include "editor/core/undo_stack.h"
 #include "platform/canvas.h"
 #include "platform/control_host.h"
+#include "platform/messages.h"
+#include "platform/stream.h"
+#include "platform/strings.h"
 
 namespace quintor {
 
@@ -30,6 +35,18 @@ constexpr std::uint32_t cfScroll = 0x10;
 constexpr std::uint32_t cfInsertMode = 0x20;
 constexpr std::uint32_t cfOptions = 0x40;
 constexpr std::uint32_t cfKey = 0x80;
+
+class TCustomCodeMemoParser;
+class TParserClient;
+class TCodeMemoStrings;
+class TCanvas;
+class TDataObject;
+class TEdStream;
+class TSM_BreakpointData;
+class TSM_Mark;
+struct TLineDrawData;
+
+enum class TSaveFormat : std::uint8_t { sfTEXT, sfRTF, sfHTML, sfUNIX };
 
 class TCustomCodeMemo : public TStoreView, private IUndoReplay {
  public:
@@ -55,8 +72,6 @@ class TCustomCodeMemo : public TStoreView, private IUndoReplay {
   void SetSelection(int anchor, int caret, bool noRedraw = false);
   // Selection length as the text leaves the control: with CR LF line ends a line end counts two.
   [[nodiscard]] int SelLength() const;
-  void SetSelStart(int value) { SetSelection(value, value); }
-  void SetSelLength(int value) { SetSelection(SelStart(), SelStart() + value); }
   // The selected characters with the line ends of SelLineStyle.
   [[nodiscard]] std::string SelText() const;
   // The stored characters (one CR per line end).
@@ -85,13 +100,7 @@ class TCustomCodeMemo : public TStoreView, private IUndoReplay {
   [[nodiscard]] int ThumbFactor() const noexcept { return thumbFactor_; }
   [[nodiscard]] const TFont& Font() const noexcept { return font_; }
   void SetFont(const TFont& font);
-  [[nodiscard]] int Gutter() const noexcept { return gutter_; }
-  void SetGutter(int width);
-  [[nodiscard]] int Margin() const noexcept { return margin_; }
-  void SetMargin(int width);
   enum class TScrollStyle : std::uint8_t { ssNone, ssHorizontal, ssVertical, ssBoth };
-  TScrollStyle ScrollBars = TScrollStyle::ssBoth;
-  bool ShowFocusLine = false;
   // Measures the font (character width, line height, fixed pitch) through the host's metrics.
   void MeasureFont();
   // The client area changed size.
@@ -223,12 +232,16 @@ class TCustomCodeMemo : public TStoreView, private IUndoReplay {
 
   // --- change notification ---
   void NoteChange(std::uint32_t flags) noexcept { changeFlags_ |= flags; }
-  [[nodiscard]] std::uint32_t ChangeFlags() const noexcept { return changeFlags_; }
-  // Reports the collected changes through OnChange and clears them.
+  // The changes collected so far; inside OnChange also the ones being reported.
+  [[nodiscard]] std::uint32_t ChangeFlags() const noexcept { return changeFlags_ | reportingFlags_; }
+  // Resumes the highlighter from the first changed line, reports the collected changes through OnChange
+  // and clears them. Does nothing (and keeps them) while updates are held, during a load, or while the
+  // control is being destroyed.
   virtual void Changed();
   void BeginUpdate() noexcept { ++updateLock_; }
   void EndUpdate();
-  [[nodiscard]] bool Updating() const noexcept { return updateLock_ > 0; }
+  // Screen updates are held: by BeginUpdate, by SMM_LOCKUPDATES, or with redraw off (WM_SETREDRAW).
+  [[nodiscard]] bool Updating() const noexcept { return updateLock_ > 0 || updatesLocked_ || !redraw_; }
 
   TTextEvent OnTextChange;
   TNotifyEvent OnChange;
@@ -239,8 +252,285 @@ class TCustomCodeMemo : public TStoreView, private IUndoReplay {
   [[nodiscard]] TWrapSettings WrapSettings() const override;
   [[nodiscard]] const TTabStops* TabStops() const override { return &activeSettings_->Tabs; }
 
-  // Where the highlighter resumes after an edit; the language hosting fills this in.
-  virtual void RehighlightChanged() {}
+  // ===== window-message interface and properties (code_memo_messages.cpp, code_memo_properties.cpp) =====
+  // The control's window procedure: every message of the control's interface, answered synchronously.
+  // Unknown messages answer 0.
+  LRESULT Perform(UINT msg, WPARAM wParam = 0, LPARAM lParam = 0) { return PerformMessage(msg, wParam, lParam); }
+  virtual LRESULT PerformMessage(UINT msg, WPARAM wParam, LPARAM lParam);
+
+  // The properties below that the window procedure serves go through Perform, so that a control that
+  // answers a message differently also changes the property.
+
+  // The text as a list of lines (one per segment); setting assigns the lines of source.
+  [[nodiscard]] TStrings& Lines() noexcept;
+  void SetLines(const TStrings& source);
+
+  // The option set, kept in the active settings as the option flag word (SMM_OPTIONS). Bits of the word
+  // that no option owns are kept as they are.
+  [[nodiscard]] TCodeMemoOptions Options();
+  void SetOptions(TCodeMemoOptions options);
+  [[nodiscard]] bool WordWrap();
+  void SetWordWrap(bool on);
+  // Wrap width in character widths (0: the window's width) and the characters that exempt a line from
+  // wrapping with smoWrapOverride; both kept in the active settings.
+  [[nodiscard]] int WrapAtColumn() const noexcept { return settings().WordWrapColumn; }
+  void SetWrapAtColumn(int column);
+  [[nodiscard]] const std::string& WrapOverride() const noexcept { return settings().WrapOverride; }
+  void SetWrapOverride(const std::string& chars);
+
+  // Selection properties (SMM_SELECTION, SMM_GETTEXT, SMM_REPLACESEL). GetSelLength counts a line end
+  // as two characters with lsCRLF, like the text that leaves the control.
+  virtual int GetSelStart();
+  virtual int GetSelLength();
+  virtual void SetSelStart(int value);
+  virtual void SetSelLength(int value);
+  [[nodiscard]] std::string GetSelText();
+  void SetSelText(const std::string& text);
+  void SelectAll();
+  // Select all, delete, clear the undo log.
+  void Clear();
+  void CutToClipboard();
+  void CopyToClipboard();
+  void PasteFromClipboard();
+
+  // The selected text with CR LF (crlf) or the stored CR line ends, copied with a NUL into buffer when
+  // one is given: at most size - 1 characters. Returns the length of the whole selected text, so that a
+  // first call without a buffer tells the size to allocate (SMM_GETTEXT).
+  int GetTextBuf(char* buffer, int size, bool crlf);
+  // The style bytes of segments first..last (clamped to the text; zeros for a segment without any) into
+  // buffer, at most size bytes; returns the number written (SMM_GETSTYLES).
+  int GetStyles(int first, int last, std::uint8_t* buffer, std::size_t size);
+  // Style bytes for segments first..last (clamped), Length bytes each, taken from bytes (size bytes); a
+  // segment the bytes do not cover wholly is left alone. Returns the number of bytes used (SMM_SETSTYLES).
+  int SetStyles(int first, int last, const std::uint8_t* bytes, std::size_t size);
+
+  // The window's frame: changing any of these asks the host to recreate the window; the text, the
+  // selection and the undo log are the control's and stay.
+  [[nodiscard]] TScrollStyle ScrollBars() const noexcept { return scrollBars_; }
+  virtual void SetScrollBars(TScrollStyle style);
+  [[nodiscard]] TBorderStyle BorderStyle() const noexcept { return borderStyle_; }
+  void SetBorderStyle(TBorderStyle style);
+  // Flat scroll bars only where the host offers them.
+  [[nodiscard]] bool FlatScrollBars() const noexcept { return flatScrollBars_; }
+  void SetFlatScrollBars(bool on);
+  [[nodiscard]] TFlatScrollStyle FlatScrollBarStyle() const noexcept { return flatScrollBarStyle_; }
+  void SetFlatScrollBarStyle(TFlatScrollStyle style);
+  [[nodiscard]] bool Ctl3D() const noexcept { return ctl3D_; }
+  void SetCtl3D(bool on);
+
+  // The control's bounds: 185 x 89 after construction. The host's client area decides the view's
+  // geometry; where the host has none (a control shown nowhere), the rules that measure the control's
+  // width (Gutter, EM_CHARFROMPOS) take these.
+  [[nodiscard]] int Width() const noexcept { return width_; }
+  [[nodiscard]] int Height() const noexcept { return height_; }
+  void SetBounds(int width, int height);
+
+  // Geometry and colours kept in the active settings; setting one re-applies the settings.
+  // Gutter: 0, or 34 up to a fifth of the client width; other values are ignored, and so is any value
+  // while the control has no width.
+  [[nodiscard]] int Gutter() const noexcept { return settings().GutterWidth; }
+  void SetGutter(int width);
+  // Margin: 0 up to one character width; wider values are ignored.
+  [[nodiscard]] int Margin() const noexcept { return settings().MarginWidth; }
+  void SetMargin(int width);
+  [[nodiscard]] int RightMargin() const noexcept { return settings().RightMargin; }
+  void SetRightMargin(int column);
+  [[nodiscard]] TColor GutterColor() const noexcept { return settings().GutterColor; }
+  void SetGutterColor(TColor color);
+  [[nodiscard]] const TGutterFont& GutterFont() const noexcept { return settings().GutterFont; }
+  void SetGutterFont(const TGutterFont& font);
+  [[nodiscard]] TColor MarginColor() const noexcept { return settings().MarginColor; }
+  void SetMarginColor(TColor color);
+  [[nodiscard]] TColor SelTextColor() const noexcept { return settings().SelTextColor; }
+  void SetSelTextColor(TColor color);
+  [[nodiscard]] TColor SelTextBack() const noexcept { return settings().SelTextBack; }
+  void SetSelTextBack(TColor color);
+  // Style 0 (plain text) of the active settings.
+  [[nodiscard]] TColor def_TextColor() const { return settings().GetEffect(0).Foreground; }
+  void SetDef_TextColor(TColor color);
+  [[nodiscard]] TColor def_BackColor() const { return settings().GetEffect(0).Background; }
+  void SetDef_BackColor(TColor color);
+  [[nodiscard]] std::uint8_t def_FontStyle() const { return settings().GetEffect(0).FontStyle; }
+  void SetDef_FontStyle(std::uint8_t style);
+
+  [[nodiscard]] bool ShowFocusLine() const noexcept { return showFocusLine_; }
+  void SetShowFocusLine(bool on);
+  bool HideSelection = true;
+  bool MonoPrint = true;
+  bool Visible = true;
+  TCursor HyperCursor = 0;
+  TSM_ClipFormats ClipCopyFormats{TSM_ClipFormat::smTEXT, TSM_ClipFormat::smRTF};
+  TSM_PropEdPages VisiblePropEdPages = TSM_PropEdPages::FromBits(kAllPropEdPages);
+
+  // "3.00.39      "; writes are ignored.
+  static constexpr const char* kVersion = "3.00.39      ";
+  [[nodiscard]] std::string Version() const { return kVersion; }
+  void SetVersion(const std::string& /*ignored*/) noexcept {}
+  // The published About and Settings strings share one value and do nothing at run time (Settings()
+  // names the active settings object, hence SettingsInfo).
+  [[nodiscard]] const std::string& About() const noexcept { return aboutInfo_; }
+  void SetAbout(const std::string& text) { aboutInfo_ = text; }
+  [[nodiscard]] const std::string& SettingsInfo() const noexcept { return aboutInfo_; }
+  void SetSettingsInfo(const std::string& text) { aboutInfo_ = text; }
+
+  // Character widths of the 301 character codes a fixed-pitch font draws (all the cell width); empty for
+  // a proportional font, whose runs are measured instead.
+  [[nodiscard]] const std::vector<int>& CharWidths() const noexcept { return charWidths_; }
+  [[nodiscard]] int FixedCell() const noexcept { return fixedCell_; }
+  // The settings are re-applied with the next SMM_SETTINGSCHANGED: the whole text is reflowed then.
+  void RequestReflow() noexcept { reflowPending_ = true; }
+  [[nodiscard]] bool RedrawOn() const noexcept { return redraw_; }
+  [[nodiscard]] bool UpdatesLocked() const noexcept { return updatesLocked_; }
+  [[nodiscard]] bool Destroying() const noexcept { return destroying_; }
+  // Tick of the last double click that selected a word (for triple-click detection).
+  [[nodiscard]] std::uint32_t LastDoubleClick() const noexcept { return lastDoubleClick_; }
+
+  // Served by later parts of the control; the window procedure reaches them through these.
+  // SMM_FIND: searches for pattern with the search flags; the result is the message's.
+  virtual LRESULT Find(WPARAM /*flags*/, const char* /*pattern*/) { return 0; }
+  // SMM_FINDDIALOG: shows the find and replace dialog.
+  virtual void FindDialog(WPARAM /*flags*/) {}
+  // EM_CANPASTE: whether plain text is on the clipboard.
+  [[nodiscard]] virtual bool ClipboardHasText() const { return false; }
+  // WM_DROPFILES: with smoProcessDroppedFiles and OnFilesDropped, the names are reported; atPoint is
+  // (-1, -1) for a drop outside the client area.
+  virtual void FilesDropped(const std::vector<std::string>& names, TPoint atPoint);
+  // WM_LBUTTONDBLCLK right of the gutter with smoWordSelect: the word at the caret is selected.
+  virtual void DoubleClick(TPoint point);
+
+  // Events. Those raised by the painting, mouse, search, clipboard, drag-and-drop, annotation, template
+  // and printing parts are declared here with their signatures.
+  using TBookmarkEvent = std::function<void(TCustomCodeMemo& sender, int index)>;
+  using TCustomBookmarkFreeEvent = std::function<void(TCustomCodeMemo& sender, const std::string& name)>;
+  using TMarkChangeEvent = std::function<void(TCustomCodeMemo& sender, TSM_Mark& mark)>;
+  using TMarkDrawEvent = std::function<void(TCustomCodeMemo& sender, TCanvas& canvas, const TRect& rect, TSM_Mark& mark)>;
+  using TLineTrackEvent = std::function<void(TCustomCodeMemo& sender, int trackId)>;
+  using TSM_BreakpointEvent = std::function<void(TCustomCodeMemo& sender, TSM_BreakpointData& breakpoint)>;
+  using TLineDrawEvent = std::function<void(TCustomCodeMemo& sender, TLineDrawData& data)>;
+  using THeaderFooterEvent =
+      std::function<void(TCustomCodeMemo& sender, TCanvas& canvas, TRect& renderRect, bool& transparentText)>;
+  using THyperEvent = std::function<void(TCustomCodeMemo& sender, const std::string& hyperData, int hyperType)>;
+  using TGutterClick = std::function<void(TCustomCodeMemo& sender, int lineNo)>;
+  using TMultiClickEvent = std::function<void(TCustomCodeMemo& sender, TPoint clickPos, int charOffset)>;
+  using TDataDropEvent = std::function<void(TCustomCodeMemo& sender, std::uint16_t& sourceTypes)>;
+  using TFileDropEvent = std::function<void(TCustomCodeMemo& sender, TStrings& fileList, TPoint atPoint)>;
+  using TSM_OLEDragEvent =
+      std::function<void(TCustomCodeMemo& sender, const TDataObject& data, TPoint atPoint, int& effect)>;
+  using TSearchFailEvent = std::function<void(TCustomCodeMemo& sender, const std::string& searchString)>;
+  using TMacroFireEvent =
+      std::function<void(TCustomCodeMemo& sender, const std::string& templateName, std::string& replacement)>;
+  using TAutoReplaceEvent = std::function<void(TCustomCodeMemo& sender, TEdStream& stream, const std::string& item,
+                                               std::string& replaceWith, bool& canReplace)>;
+  using TTokenSeenEvent = std::function<void(TCustomCodeMemo& sender, int& tokenValue, int extentStart, int extentEnd)>;
+  using TSpellWordEvent = std::function<void(TCustomCodeMemo& sender, const std::string& word, bool& result)>;
+  // lpch, ichCurrent, cch, code -> the break position (the default is DefaultWordBreak).
+  using TSM_WordBreakProc = std::function<int(const char* text, int current, int count, int code)>;
+  TBookmarkEvent OnBookmarkSet;
+  TBookmarkEvent OnBookmarkClear;
+  TCustomBookmarkFreeEvent OnCustomBookmarkFree;
+  TMarkChangeEvent OnMarkChange;
+  TMarkChangeEvent OnMarkFree;
+  TMarkDrawEvent OnDrawMark;
+  TLineTrackEvent OnTrackAdd;
+  TLineTrackEvent OnTrackFree;
+  TSM_BreakpointEvent OnBreakpointFree;
+  TSM_BreakpointEvent OnBreakpointStateChange;
+  TLineDrawEvent OnDrawLine;
+  THeaderFooterEvent OnPrintHeaderFooter;
+  THyperEvent OnHyperlinkClick;
+  TNotifyEvent OnHyperlinkHover;
+  TGutterClick OnGutterClick;
+  TMultiClickEvent OnTripleClick;
+  TDataDropEvent OnDataDrop;
+  TFileDropEvent OnFilesDropped;
+  TSM_OLEDragEvent OnOLEDragOver;
+  TSearchFailEvent OnSearchFail;
+  TMacroFireEvent OnTemplateEvent;
+  TAutoReplaceEvent OnAutoReplace;
+  TTokenSeenEvent OnTokenSeen;
+  TSpellWordEvent OnSpellWord;  // published; the control never raises it
+  TSM_WordBreakProc OnWordBreakProc;
+  // ===== end of window-message interface and properties =====
+
+  // ===== loading and saving (code_memo_file.cpp, code_memo_writers.cpp, code_memo_share.cpp) =====
+  TSaveFormat SaveFormat = TSaveFormat::sfTEXT;
+  // The largest text the control's 32-bit offsets can address.
+  static constexpr std::int64_t kMaxTextLength = 0x7FFFFFFF - 1;
+  // Replaces the whole text with the stream's bytes from its position to its end; the undo log is empty
+  // afterwards. The text is read into a new store and swapped in only when the whole stream was read,
+  // so a stream that fails part-way leaves text, selection and Modified as they were. An empty stream
+  // empties the control (what WM_SETTEXT without text loads). Every byte read is kept: NUL and the
+  // other control bytes are stored as '.'. More than kMaxTextLength bytes are refused with EReadError
+  // before anything is read.
+  virtual void LoadFromStream(TStream& stream);
+  // A missing file raises EFOpenError 4400 with the name; the text is then unchanged.
+  void LoadFromFile(const std::string& fileName);
+  // Writes the whole text in SaveFormat at the stream's position. None raises EFileSaveError "Bad
+  // TStream instance"; a stream that took fewer bytes than the text has characters raises "Could not
+  // save text to stream" (no retry: one could leave the text twice in the stream). The undo log is
+  // cleared when the write succeeded and left alone when it failed.
+  virtual void SaveToStream(TStream* stream);
+  // Replaces the file through a temporary file in the same folder (TSafeFileStream): a failed save
+  // raises and leaves the old file, the undo log and Modified as they were. With UndoAfterSave the log
+  // survives and records the saved point; otherwise it is cleared.
+  void SaveToFile(const std::string& fileName);
+  // Inserts the stream's remaining bytes at the selection through ReplaceSel, in chunks of 8192 bytes
+  // that never split a line-end pair (SMM_LOADSTREAM); an empty stream deletes the selection. Refuses
+  // with EReadError a stream that would make the text longer than kMaxTextLength.
+  void InsertStream(TStream& stream);
+  // Writes the characters of [start, end) in a save-stream format: ssfStoredCR, ssfCRLF, ssfLF; ssfRTF
+  // and ssfHTML go to the export hooks; any other format writes nothing. Returns the bytes the stream
+  // took (writing stops at the first write the stream takes only in part).
+  std::int64_t WriteRange(TStream& stream, int start, int end, WPARAM format);
+  // The RTF and HTML exports of the selected range, served by the export part of the control.
+  virtual void ExportRTF(TStream& /*stream*/, int /*start*/, int /*end*/) {}
+  virtual void ExportHTML(TStream& /*stream*/, int /*start*/, int /*end*/) {}
+  // File name of the last load or save from or to a file (remembered with smoTitleAsFilename).
+  [[nodiscard]] const std::string& TitleFileName() const noexcept { return titleFileName_; }
+  // True while LoadFromStream runs.
+  [[nodiscard]] bool Loading() const noexcept { return loading_; }
+  // The store, owned jointly by every control that shows it.
+  [[nodiscard]] const std::shared_ptr<TTextStore>& SharedStore() const noexcept { return store_; }
+  // SMM_TEXTSTORE: wParam 0 = get, 1 = set; lParam points to a std::shared_ptr<TTextStore>.
+  //   get: the control's store is copied into it; result 1 (0 when lParam is 0).
+  //   set: the store held there is attached (an empty pointer or lParam 0 is refused, result 0): the
+  //   control leaves its old store (freed only when no other control holds it), starts at the top of
+  //   the new text with selection (0, 0), forgets its first changed line and repaints; result 1.
+  LRESULT TextStoreMessage(WPARAM wParam, LPARAM lParam);
+  // SMM_UNDOSTACK: wParam bit 0 = set, bit 1 = no notification; lParam 0 or a pointer to a
+  // std::shared_ptr<TUndoStack>.
+  //   set: the store's undo log becomes the one held there (lParam 0 or an empty pointer detaches the
+  //   log), then Changed unless bit 1; result 1.
+  //   get: result = the log as a borrowed TUndoStack* (0 for none); a given lParam receives a shared
+  //   reference to it.
+  LRESULT UndoStackMessage(WPARAM wParam, LPARAM lParam);
+  // Another control showing the same store changed its text: repaint, note the change.
+  void StoreEditedElsewhere(int start, int extent) noexcept override;
+  // ===== end of loading and saving =====
+
+  // ===== parser hosting and re-highlighting (code_memo_rehighlight.cpp; TCodeMemo in code_memo_hosting.h) =====
+  // The parser whose language colours the text, or none.
+  [[nodiscard]] virtual TCustomCodeMemoParser* ActiveParserComponent() const noexcept { return nullptr; }
+  // The identity under which parsers know this control; none for a control that hosts no parsers.
+  [[nodiscard]] virtual TParserClient* ParserClient() noexcept { return nullptr; }
+  // The control's font changed (after measuring): the hosting decides whether the language takes it.
+  virtual void ParserFontChanged() {}
+  // Re-scans from the first changed line and forgets it (nothing without an active parser or while
+  // loading; OnTokenSeen hears -2 in every case). The edit paths call it once an edit has recorded its
+  // first changed line. OnTokenSeen must not change the text.
+  void Rehighlight();
+  // Makes segment the first changed line (marked lsRescan) and re-scans from it; nothing for none.
+  void RehighlightFrom(TLineNode* segment);
+  // The same from the first segment (nothing for an empty text).
+  void RehighlightAll();
+  // The text changed at start (extent > 0: characters inserted; < 0: removed). An edit may change
+  // several places before the next run (block indent does, line by line): a run starts no later than
+  // the first of them and does not stop before it has scanned past the last.
+  void NoteTextChange(int start, int extent) noexcept;
+  // In design mode a language that needs the custom-parse routine is not scanned.
+  [[nodiscard]] bool DesignMode() const noexcept { return designMode_; }
+  void SetDesignMode(bool on) noexcept { designMode_ = on; }
+  // ===== end of parser hosting and re-highlighting =====
 
   void CheckInvariants() const;
 
@@ -260,7 +550,7 @@ class TCustomCodeMemo : public TStoreView, private IUndoReplay {
   [[noreturn]] void TransactionError();
 
   TControlHost& host_;
-  std::unique_ptr<TTextStore> store_;
+  std::shared_ptr<TTextStore> store_;  // never empty
   TViewState view_;
   TSM_Settings ownSettings_;
   TSM_Settings* activeSettings_ = &ownSettings_;
@@ -277,8 +567,6 @@ class TCustomCodeMemo : public TStoreView, private IUndoReplay {
   int lineHeight_ = 17;
   bool fixedPitch_ = false;
   bool fontMeasured_ = false;
-  int gutter_ = 34;
-  int margin_ = 2;
   int leftColumn_ = 0;
   int thumbFactor_ = 1;
   int visibleColumns_ = 1;
@@ -319,7 +607,121 @@ class TCustomCodeMemo : public TStoreView, private IUndoReplay {
   std::optional<std::string> insertedText_;
 
   std::uint32_t changeFlags_ = 0;
+  std::uint32_t reportingFlags_ = 0;  // what the running OnChange reports
   int updateLock_ = 0;
+
+  // ===== private state of loading and saving =====
+  std::string titleFileName_;
+  bool loading_ = false;
+  // ===== end of private state of loading and saving =====
+
+  // ===== private state of the message interface and properties =====
+  // Message handlers: one per message of the window procedure.
+  LRESULT WmSize();
+  LRESULT WmSetFocus();
+  LRESULT WmKillFocus();
+  LRESULT WmSetRedraw(WPARAM on);
+  LRESULT WmSetText(LPARAM text);
+  LRESULT WmGetText(WPARAM size, LPARAM buffer);
+  LRESULT WmGetTextLength();
+  LRESULT WmPaint();
+  LRESULT WmEraseBkgnd();
+  LRESULT WmGetDlgCode() const noexcept;
+  LRESULT WmHScroll(WPARAM request);
+  LRESULT WmVScroll(WPARAM request);
+  LRESULT WmLButtonDblClk(LPARAM point);
+  LRESULT WmDropFiles(WPARAM files);
+  LRESULT WmCut();
+  LRESULT WmCopy();
+  LRESULT WmPaste();
+  LRESULT EmGetSel(WPARAM anchorPlace, LPARAM caretPlace) const noexcept;
+  LRESULT EmSetSel(WPARAM anchor, LPARAM caret);
+  LRESULT EmLineScroll(WPARAM columns, LPARAM lines);
+  LRESULT EmScrollCaret();
+  LRESULT EmGetLineCount() const noexcept;
+  LRESULT EmLineIndex(WPARAM line);
+  LRESULT EmLineLength(WPARAM offset) const noexcept;
+  LRESULT EmGetLine(WPARAM line, LPARAM buffer) const;
+  LRESULT EmUndo();
+  LRESULT EmLineFromChar(WPARAM offset);
+  LRESULT EmPosFromChar(WPARAM place, LPARAM offset);
+  LRESULT EmCharFromPos(LPARAM place);
+  LRESULT EmCanPaste(WPARAM format) const;
+  LRESULT CmEnabledChanged();
+  LRESULT CmFontChanged();
+  LRESULT CmCtl3DChanged();
+  LRESULT SmmSelection(WPARAM flags, LPARAM pair);
+  LRESULT SmmOptions(WPARAM flags, LPARAM word);
+  LRESULT SmmReplaceSel(WPARAM flags, LPARAM text);
+  LRESULT SmmLockUpdates(WPARAM flags, LPARAM lock);
+  LRESULT SmmLoadStream(WPARAM flags, LPARAM stream);
+  LRESULT SmmSaveStream(WPARAM format, LPARAM stream);
+  LRESULT SmmModified(WPARAM flags, LPARAM value);
+  LRESULT SmmTopLine(WPARAM flags, LPARAM line);
+  LRESULT SmmLeftColumn(WPARAM flags, LPARAM column);
+  LRESULT SmmGetText(WPARAM crlf, LPARAM buffer);
+  LRESULT SmmRedo();
+  LRESULT SmmBlockIndent(WPARAM count, LPARAM useTabs);
+  LRESULT SmmSettingsChanged();
+  LRESULT SmmSetStyles(WPARAM range, LPARAM bytes);
+  LRESULT SmmGetStyles(WPARAM range, LPARAM buffer);
+  LRESULT SmmFirstChanged(WPARAM flags, LPARAM segment);
+
+  // Every segment is drawn again / re-styled.
+  void FullRepaint() noexcept;
+  void RestyleAll() noexcept;
+  // The whole text as it leaves the control (line ends of SelLineStyle).
+  void WriteWindowText(TMemoryStream& stream);
+  // What re-applying the settings compares against: the settings and parser last applied and their wrap.
+  void NoteWrapApplied();
+  [[nodiscard]] bool WrapChangedSinceApplied() const;
+  void ReapplySettings() { Perform(SMM_SETTINGSCHANGED); }
+  void RecreateWindow();
+  // The client width, or the control's width where the host has no client area.
+  [[nodiscard]] int MeasuredWidth() const noexcept;
+
+  std::unique_ptr<TCodeMemoStrings> lines_;
+  bool redraw_ = true;
+  bool updatesLocked_ = false;
+  bool destroying_ = false;
+  bool fontChanging_ = false;
+  bool highlighting_ = true;
+  bool reflowPending_ = false;
+  bool showFocusLine_ = false;
+  const TSM_Settings* appliedSettings_ = nullptr;
+  const TCustomCodeMemoParser* appliedParser_ = nullptr;
+  bool appliedWordWrap_ = false;
+  bool appliedWrapOverride_ = false;
+  int appliedWrapColumn_ = 0;
+  std::string appliedWrapChars_;
+  TScrollStyle scrollBars_ = TScrollStyle::ssBoth;
+  TBorderStyle borderStyle_ = TBorderStyle::bsSingle;
+  bool flatScrollBars_ = false;
+  TFlatScrollStyle flatScrollBarStyle_ = TFlatScrollStyle::fssFLAT;
+  bool ctl3D_ = true;
+  int width_ = 185;
+  int height_ = 89;
+  std::string aboutInfo_;
+  std::vector<int> charWidths_;  // empty, or 301 entries of fixedCell_
+  int fixedCell_ = 8;
+  std::uint32_t lastDoubleClick_ = 0;
+  // ===== end of private state of the message interface and properties =====
+
+  // ===== private state of parser hosting and re-highlighting =====
+  // What the highlighter keeps between runs: its own stream over the text, the work buffer of a
+  // segment's new values, the states met at line ends (made at the first run; highlight_run.h).
+  struct THighlighter;
+  struct THighlighterDelete {
+    void operator()(THighlighter* highlighter) const noexcept;
+  };
+  std::unique_ptr<THighlighter, THighlighterDelete> highlighter_;
+  bool designMode_ = false;
+  // The text changed since the last run between these offsets (as the text is now); -1 when not.
+  int changedFrom_ = -1;
+  int changedTo_ = -1;
+  bool highlightRunning_ = false;  // a run is under way: a Rehighlight from inside it does nothing
+  class THighlightRun;
+  // ===== end of private state of parser hosting and re-highlighting =====
 };
 
 }  // namespace quintor

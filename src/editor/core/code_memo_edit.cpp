@@ -51,7 +51,7 @@ void TCustomCodeMemo::ReplaceSel(std::string_view text) {
                             ? 0
                             : TTextStore::DisplayColumn(view_.SelCaret - at.Start, at.Segment, Tabs());
     if (opened) EndReplace();
-    RehighlightChanged();
+    Rehighlight();
     EndGroup(gidReplaceSel);
     virtualColumn_ = rememberedColumn_;
     virtualCaret_ = false;

@@ -205,7 +205,7 @@ void TCustomCodeMemo::BlockIndent(int count, bool useTabs) {
     end += count * lines;
     view_.SelAnchor = caretFirst ? end : start;
     view_.SelCaret = caretFirst ? start : end;
-    RehighlightChanged();
+    Rehighlight();
   } catch (...) {
     if (grouped) EndGroup(gidIndent);
     EndUpdate();
@@ -259,7 +259,7 @@ void TCustomCodeMemo::BlockUnindent(int count) {
     end = std::max(end, start);
     view_.SelAnchor = caretFirst ? end : start;
     view_.SelCaret = caretFirst ? start : end;
-    RehighlightChanged();
+    Rehighlight();
   } catch (...) {
     if (grouped) EndGroup(gidUnindent);
     EndUpdate();

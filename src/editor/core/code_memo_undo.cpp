@@ -128,7 +128,7 @@ void TCustomCodeMemo::ReplayBegin() { BeginUpdate(); }
 void TCustomCodeMemo::ReplayEnd(bool afterUndo) {
   logging_ = true;
   replaying_ = false;
-  if (afterUndo) RehighlightChanged();
+  if (afterUndo) Rehighlight();
   EndUpdate();
   NoteChange(cfText | cfCaret);
   Changed();
@@ -147,7 +147,7 @@ void TCustomCodeMemo::ReplayReplaceSelection(const std::optional<std::string>& t
 
 void TCustomCodeMemo::ReplayForgetFirstChangedLine() { view_.FirstChangedLine = nullptr; }
 
-void TCustomCodeMemo::ReplayHighlight() { RehighlightChanged(); }
+void TCustomCodeMemo::ReplayHighlight() { Rehighlight(); }
 
 void TCustomCodeMemo::ReplayBeep() { host_.Beep(); }
 

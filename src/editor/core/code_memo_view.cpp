@@ -63,11 +63,11 @@ void TCustomCodeMemo::SetSelection(int anchor, int caret, bool noRedraw) {
     }
   }
   verticalMovePending_ = false;
-  if (ShowFocusLine || oldStart != oldEnd) MarkRepaint(oldStart, oldEnd);
-  if (ShowFocusLine || SelStart() != SelEnd()) MarkRepaint(SelStart(), SelEnd());
+  if (ShowFocusLine() || oldStart != oldEnd) MarkRepaint(oldStart, oldEnd);
+  if (ShowFocusLine() || SelStart() != SelEnd()) MarkRepaint(SelStart(), SelEnd());
 
   if (noRedraw || Updating()) return;
-  if (oldStart == SelStart() && oldEnd == SelEnd()) RehighlightChanged();
+  if (oldStart == SelStart() && oldEnd == SelEnd()) Rehighlight();
   else NoteChange(cfCaret);
   if (!virtualCaret_) ScrollCaretIntoView(view_.SelCaret);
   Changed();
@@ -104,15 +104,9 @@ void TCustomCodeMemo::SetInsertMode(bool on) noexcept {
 // ---------------------------------------------------------------------------------------------
 // Font and geometry
 
-void TCustomCodeMemo::SetFont(const TFont& font) {
-  font_ = font;
-  MeasureFont();
-  NoteChange(cfFont);
-  if (settings().Has(smoWordWrap)) store_->Reflow(*this, -1, -1);
-  host_.InvalidateAll();
-}
-
 void TCustomCodeMemo::MeasureFont() {
+  // Measured in bold italic, the widest face a style can ask for: a font is fixed-pitch only when even
+  // that face draws i as wide as W.
   const TFontMetrics& metrics = host_.Metrics();
   TFont boldItalic = font_;
   boldItalic.Style = static_cast<std::uint8_t>(boldItalic.Style | fsBold | fsItalic);
@@ -121,9 +115,16 @@ void TCustomCodeMemo::MeasureFont() {
   const int height = tm.Height > 0 ? tm.Height : 17;
   charWidth_ = tm.AveCharWidth > 0 ? tm.AveCharWidth : 7;
   fixedPitch_ = metrics.TextWidth(boldItalic, "i") == metrics.TextWidth(boldItalic, "W");
+  charWidths_.clear();
+  fixedCell_ = 8;
   if (fixedPitch_) {
+    // The cell is the normal face's: re-read the average width there and take W's width as the cell of
+    // every character code the painter looks up.
+    const int normalWidth = metrics.Metrics(font_).AveCharWidth;
+    if (normalWidth > 0) charWidth_ = normalWidth;
     const int cell = metrics.TextWidth(font_, "W");
-    if (cell > 0) charWidth_ = cell;
+    if (cell > 0) fixedCell_ = cell;
+    charWidths_.assign(301, fixedCell_);
   }
   lineHeight_ = height + spacing;
   fontMeasured_ = true;
@@ -132,22 +133,7 @@ void TCustomCodeMemo::MeasureFont() {
 }
 
 int TCustomCodeMemo::TextLeft() const noexcept {
-  return (settings().Has(smoShowGutter) ? gutter_ : 0) + margin_;
-}
-
-void TCustomCodeMemo::SetGutter(int width) {
-  const int client = host_.ClientWidth();
-  if (client <= 0 || width < 0 || (width >= 1 && width <= 33) || width * 5 > client) return;
-  gutter_ = width;
-  Resize();
-  host_.InvalidateAll();
-}
-
-void TCustomCodeMemo::SetMargin(int width) {
-  if (width < 0 || width > charWidth_) return;
-  margin_ = width;
-  Resize();
-  host_.InvalidateAll();
+  return (settings().Has(smoShowGutter) ? settings().GutterWidth : 0) + settings().MarginWidth;
 }
 
 void TCustomCodeMemo::Resize() {
@@ -199,7 +185,7 @@ void TCustomCodeMemo::ScrollTo(int column, int line, bool redraw) {
   line = std::clamp(line, 0, std::max(0, store_->LineCount() - 1));
   const bool moved = line != view_.TopLine || column != leftColumn_;
   leftColumn_ = column;
-  if (line != view_.TopLine || store_->TopLineCache() == nullptr) SetTopLine(line);
+  if (line != view_.TopLine || store_->TopLineCache(*this) == nullptr) SetTopLine(line);
   if (moved) NoteChange(cfScroll);
   if (!redraw) return;
   int rows = view_.VisibleRows + 3;
@@ -260,8 +246,8 @@ void TCustomCodeMemo::ScrollCaretIntoView(int offset) {
 
 void TCustomCodeMemo::SyncScrollBars() {
   if (Updating() || (host_.ClientWidth() <= 0 && host_.ClientHeight() <= 0)) return;
-  const bool horizontal = ScrollBars == TScrollStyle::ssHorizontal || ScrollBars == TScrollStyle::ssBoth;
-  const bool vertical = ScrollBars == TScrollStyle::ssVertical || ScrollBars == TScrollStyle::ssBoth;
+  const bool horizontal = ScrollBars() == TScrollStyle::ssHorizontal || ScrollBars() == TScrollStyle::ssBoth;
+  const bool vertical = ScrollBars() == TScrollStyle::ssVertical || ScrollBars() == TScrollStyle::ssBoth;
   TScrollInfo h;
   h.Page = horizontal ? visibleColumns_ : 0;
   h.Max = settings().Has(smoWordWrap) || !horizontal ? 0 : store_->LongestLine();
@@ -339,8 +325,8 @@ void TCustomCodeMemo::AutoscrollStep() {
     EndAutoscroll();
     return;
   }
-  const bool horizontal = ScrollBars == TScrollStyle::ssHorizontal || ScrollBars == TScrollStyle::ssBoth;
-  const bool vertical = ScrollBars == TScrollStyle::ssVertical || ScrollBars == TScrollStyle::ssBoth;
+  const bool horizontal = ScrollBars() == TScrollStyle::ssHorizontal || ScrollBars() == TScrollStyle::ssBoth;
+  const bool vertical = ScrollBars() == TScrollStyle::ssVertical || ScrollBars() == TScrollStyle::ssBoth;
   const TPoint p = autoscrollPoint_;
   const int width = host_.ClientWidth();
   const int height = host_.ClientHeight();

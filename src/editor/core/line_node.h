@@ -9,11 +9,13 @@
 
 namespace quintor {
 
-// LineState bits.
+// LineState bits. The field holds 16 bits: every bit the editor uses fits, and the two bytes saved
+// hold the segment's end-state digest.
 constexpr std::uint32_t lsRepaint = 0x01;
 constexpr std::uint32_t lsRestyle = 0x02;
 constexpr std::uint32_t lsHasTab = 0x04;
 constexpr std::uint32_t lsRescan = 0x10;
+static_assert(((lsRepaint | lsRestyle | lsHasTab | lsRescan) & ~0xFFFFu) == 0, "LineState keeps 16 bits");
 
 // LineFlags bits: 0-9 are the numbered bookmarks.
 constexpr std::uint16_t lfBookmarkMask = 0x03FF;
@@ -31,7 +33,7 @@ class TLineNode {
  public:
   TLineNode* Next = nullptr;
   TLineNode* Prev = nullptr;
-  std::uint32_t LineState = 0;
+  std::uint16_t LineState = 0;
   std::uint16_t LineFlags = 0;
   std::uint16_t MarkBits = 0;
 
@@ -49,13 +51,34 @@ class TLineNode {
   [[nodiscard]] const std::uint8_t* StyleBytes() const noexcept {
     return HasStyle() ? reinterpret_cast<const std::uint8_t*>(Text() + length_ + 1) : nullptr;
   }
-  // Gives the segment style bytes (contents undefined until written) and returns them.
+  // Gives the segment style bytes (contents undefined until written) and returns them. New style
+  // bytes come with an unknown end state.
   std::uint8_t* EnsureStyleBytes() noexcept {
+    if (!HasStyle()) endState_ = kUnknownEndState;
     flags_ |= kHasStyle;
     return StyleArea();
   }
-  void DropStyleBytes() noexcept { flags_ &= static_cast<std::uint8_t>(~kHasStyle); }
+  void DropStyleBytes() noexcept {
+    flags_ &= static_cast<std::uint8_t>(~kHasStyle);
+    endState_ = kUnknownEndState;
+  }
   [[nodiscard]] bool HasStyle() const noexcept { return (flags_ & kHasStyle) != 0; }
+
+  // A digest of the scanner's state where the highlighter finished this segment's style bytes: what
+  // it would carry into the next segment. The highlighter compares it before it trusts the following
+  // segments' old values (equal values alone do not show that the scan that made them started from the
+  // same state), and restarts a run only where a state it can restore reproduces it.
+  // kUnknownEndState when the style bytes came from elsewhere (reflow, SMM_SETSTYLES) or were dropped;
+  // the highlighter never stores that value for a known state.
+  //
+  // 32 bits of a well-mixed 64-bit digest: two different states give the same value with a chance of
+  // 2^-32 per comparison. A run compares once per unchanged segment it reaches and ends at the first
+  // one whose state and values both match, so a false match (which would leave the segments after it
+  // coloured for the old state, or restart a run in the wrong state) is expected about once in four
+  // billion edits that change a line's end state.
+  static constexpr std::uint32_t kUnknownEndState = 0;
+  [[nodiscard]] std::uint32_t EndState() const noexcept { return endState_; }
+  void SetEndState(std::uint32_t digest) noexcept { endState_ = digest; }
 
   [[nodiscard]] bool HasSideData() const noexcept { return (flags_ & kHasSideData) != 0; }
 
@@ -75,6 +98,7 @@ class TLineNode {
   std::uint16_t length_ = 0;
   std::uint16_t capacity_ = 0;  // characters the block can hold (with NUL and style bytes)
   std::uint8_t flags_ = 0;
+  std::uint32_t endState_ = kUnknownEndState;  // fills the header's last four bytes
 };
 
 static_assert(sizeof(TLineNode) == 32, "the segment header is kept small: it is paid once per line");

@@ -150,7 +150,7 @@ void TTextStore::Reflow(TStoreView& view, int firstLine, int lastLine) {
   for (TLineNode* s = line < lineCount_ ? index_.Node(line) : nullptr; s != nullptr && rows > 0; s = s->Next, --rows)
     s->LineState |= lsRepaint;
 
-  if (topCache_ == nullptr) EnsureTopCache(view);
+  EnsureTopCache(view);
   UpdateLongest();
 }
 

@@ -2,12 +2,14 @@
 // cache, and the notifications an edit makes. The store never knows more of its views than this.
 #pragma once
 
+#include <cstdint>
+
 namespace quintor {
 
 class TLineNode;
 class TTabStops;
 
-// Per-view state the store reads and updates.
+// Per-view state the store reads and updates. Several views may share one store; each has its own.
 struct TViewState {
   int SelAnchor = 0;
   int SelCaret = 0;
@@ -15,6 +17,10 @@ struct TViewState {
   int TopLineOffset = 0;  // character offset where that segment starts
   TLineNode* FirstChangedLine = nullptr;  // where the highlighter resumes; none when nothing changed
   int VisibleRows = 0;
+  // The segment at TopLine. A hint only: it counts while TopLineStamp equals the store's EditCount(),
+  // and a query through the store rebuilds it otherwise (the segment may have been freed since).
+  TLineNode* TopLineCache = nullptr;
+  std::uint64_t TopLineStamp = 0;
 };
 
 // How over-long logical lines are cut and how word wrap measures (in character columns).
@@ -39,6 +45,10 @@ class TStoreView {
   virtual void StoreEmptied() {}
   // A reflow is about to run: the highlighter finishes so that style bytes are current.
   virtual void StoreBeforeReflow() {}
+  // Another view sharing the store changed its text (extent < 0 for a deletion, 0 when the whole text
+  // was replaced). The store has already moved this view's selection; the view repaints. Called in the
+  // middle of the other view's edit, which cannot be undone half way: it must not fail.
+  virtual void StoreEditedElsewhere(int /*start*/, int /*extent*/) noexcept {}
 
   [[nodiscard]] virtual TWrapSettings WrapSettings() const { return {}; }
   // The tab stops column mapping and wrapping measure with; none means the defaults.

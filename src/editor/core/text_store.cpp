@@ -103,7 +103,7 @@ int TTextStore::FindLongestLine() noexcept {
 // Construction, views
 
 TTextStore::TTextStore()
-    : undo_(std::make_unique<TUndoStack>()), lengthCount_(kLengthBuckets, 0) {
+    : undo_(std::make_shared<TUndoStack>()), lengthCount_(kLengthBuckets, 0) {
   normBuffer_.resize(kChunk + 1);
 }
 
@@ -117,19 +117,7 @@ TTextStore::~TTextStore() {
   side_.clear();
 }
 
-void TTextStore::AttachView(TStoreView* view) {
-  if (std::find(views_.begin(), views_.end(), view) == views_.end()) views_.push_back(view);
-}
-
-void TTextStore::DetachView(TStoreView* view) noexcept {
-  views_.erase(std::remove(views_.begin(), views_.end(), view), views_.end());
-  if (topCacheOwner_ == view) {
-    topCache_ = nullptr;
-    topCacheOwner_ = nullptr;
-  }
-}
-
-std::unique_ptr<TUndoStack> TTextStore::SetUndoStack(std::unique_ptr<TUndoStack> stack) noexcept {
+std::shared_ptr<TUndoStack> TTextStore::SetUndoStack(std::shared_ptr<TUndoStack> stack) noexcept {
   std::swap(stack, undo_);
   return stack;
 }
@@ -201,23 +189,35 @@ void TTextStore::GiveKept(TLineNode* segment, TKeptValues& kept) {
 bool TTextStore::EnsureTopCache(TStoreView& view) {
   TViewState& vs = view.ViewState();
   if (lineCount_ == 0) {
-    topCache_ = nullptr;
+    vs.TopLineCache = nullptr;
+    lastCache_ = nullptr;
     vs.TopLine = 0;
     vs.TopLineOffset = 0;
     return false;
   }
-  if (topCache_ == nullptr || topCacheOwner_ != &view) {
+  if (vs.TopLineCache == nullptr || vs.TopLineStamp != editCount_) {
     vs.TopLine = std::clamp(vs.TopLine, 0, lineCount_ - 1);
     vs.TopLineOffset = index_.Start(vs.TopLine);
-    topCache_ = index_.Node(vs.TopLine);
-    topCacheOwner_ = &view;
+    vs.TopLineCache = index_.Node(vs.TopLine);
+    vs.TopLineStamp = editCount_;
   }
+  lastCache_ = vs.TopLineCache;
+  lastCacheStamp_ = vs.TopLineStamp;
   return true;
 }
 
 void TTextStore::RefreshTopLine(TStoreView& view) {
-  if (topCacheOwner_ == &view) topCache_ = nullptr;
+  view.ViewState().TopLineCache = nullptr;
   EnsureTopCache(view);
+}
+
+TLineNode* TTextStore::TopLineCache() const noexcept {
+  return lastCacheStamp_ == editCount_ ? lastCache_ : nullptr;
+}
+
+TLineNode* TTextStore::TopLineCache(TStoreView& view) const noexcept {
+  const TViewState& vs = view.ViewState();
+  return vs.TopLineStamp == editCount_ ? vs.TopLineCache : nullptr;
 }
 
 TLineLocation TTextStore::LineFromOffset(TStoreView& view, int offset) {

@@ -1,7 +1,9 @@
 // The document of an editor control: a doubly linked list of line segments with an index of their
 // starts beside it, the counters every view reads, and the per-document objects that travel with the
 // text. Every change goes through InsertText and DeleteRange; both keep the invariants that Check()
-// walks and report to the calling view.
+// walks and report to the calling view. Several views may show one store: each keeps its own selection
+// and top-line cache (checked against EditCount()), and an edit through one view moves the others'
+// selections and tells them through StoreEditedElsewhere.
 #pragma once
 
 #include <array>
@@ -63,17 +65,27 @@ class TTextStore {
   [[nodiscard]] int TextLength() const noexcept { return textLength_; }
   [[nodiscard]] int LongestLine() const noexcept { return longestLine_; }
   void SetLongestLine(int value) noexcept { longestLine_ = value; }
-  [[nodiscard]] TLineNode* TopLineCache() const noexcept { return topCache_; }
-  void InvalidateTopLineCache() noexcept { topCache_ = nullptr; }
+  // Grows with every change of the segment list or of any segment's length; a view's top-line cache
+  // counts only while it was built in the current count.
+  [[nodiscard]] std::uint64_t EditCount() const noexcept { return editCount_; }
+  // The top-line cache of the view that queried last, while it is still valid; none otherwise.
+  [[nodiscard]] TLineNode* TopLineCache() const noexcept;
+  // The view's own top-line cache while it is valid; none otherwise.
+  [[nodiscard]] TLineNode* TopLineCache(TStoreView& view) const noexcept;
+  // Every view rebuilds its top-line cache on its next query.
+  void InvalidateTopLineCache() noexcept { ++editCount_; }
   // The view's TopLine changed: its cache entry is rebuilt (TopLine clamped, TopLineOffset recomputed).
   void RefreshTopLine(TStoreView& view);
 
   TLineEndStyle LineEndStyle = lsCRLF;
   std::array<std::int16_t, 10> BookmarkColumns{};
 
+  // The undo log is owned jointly by every store (and caller) holding it, so replacing it in one place
+  // never frees a log that someone else still uses.
   [[nodiscard]] TUndoStack* UndoStack() const noexcept { return undo_.get(); }
+  [[nodiscard]] const std::shared_ptr<TUndoStack>& SharedUndoStack() const noexcept { return undo_; }
   // Replaces (or with none detaches) the undo log; returns the previous one.
-  std::unique_ptr<TUndoStack> SetUndoStack(std::unique_ptr<TUndoStack> stack) noexcept;
+  std::shared_ptr<TUndoStack> SetUndoStack(std::shared_ptr<TUndoStack> stack) noexcept;
 
   // --- queries ---
   // The segment holding offset, through the view's top-line cache (rebuilt when empty).
@@ -101,6 +113,12 @@ class TTextStore {
   int InsertText(TStoreView& view, const char* text, int len);
   // Removes the view's selection.
   void DeleteRange(TStoreView& view);
+
+  // Exchanges the text with another store's: segments, counters, per-segment values and numbered
+  // bookmark columns. Views, undo log and line-end style stay where they are. Every view of both
+  // stores starts over at the top: selection (0, 0), TopLine 0, first changed line = the first segment;
+  // views other than except are told through StoreEditedElsewhere(0, 0). Cannot fail.
+  void SwapContents(TTextStore& other, const TStoreView* except = nullptr) noexcept;
 
   // Reflows the logical lines from the one holding firstLine through the one holding lastLine
   // (-1: from the start / to the end). With word wrap off this only cuts segments longer than 2047.
@@ -154,6 +172,11 @@ class TTextStore {
   int ReflowLine(TStoreView& view, int line, const TWrapSettings& wrap, const TTabStops& tabs);
   [[nodiscard]] const TTabStops& TabsOf(const TStoreView& view) const noexcept;
   bool EnsureTopCache(TStoreView& view);
+  // An edit by view inserted (extent > 0) or removed (extent < 0) characters at start: the other views'
+  // selections follow the text and they learn of the change; every view without a remembered changed
+  // line remembers changed.
+  void EditReachesViews(TStoreView& view, int start, int extent, TLineNode* changed) noexcept;
+  void ResetViews(const TStoreView* except) noexcept;
 
   TLineNode* first_ = nullptr;
   TLineNode* last_ = nullptr;
@@ -161,10 +184,12 @@ class TTextStore {
   int lineCount_ = 0;
   int textLength_ = 0;
   int longestLine_ = 1;
-  TLineNode* topCache_ = nullptr;
-  TStoreView* topCacheOwner_ = nullptr;
+  std::uint64_t editCount_ = 1;  // a view stamp of 0 never matches
+  // The cache of the view that queried last, with the edit count it was built in.
+  TLineNode* lastCache_ = nullptr;
+  std::uint64_t lastCacheStamp_ = 0;
   std::vector<TStoreView*> views_;
-  std::unique_ptr<TUndoStack> undo_;
+  std::shared_ptr<TUndoStack> undo_;
   std::unordered_map<const TLineNode*, TSideData> side_;
   // How many segments have each length (the last bucket collects longer ones): the longest length is
   // known without walking the list.

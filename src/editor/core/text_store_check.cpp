@@ -56,16 +56,18 @@ void TTextStore::Check() const {
   if (histogram != lengthCount_) Fail("length histogram out of date");
   if (count > 0 && longest != longestLine_) Fail("LongestLine " + std::to_string(longestLine_) + " != " + std::to_string(longest));
   if (side_.size() > seen.size()) Fail("side data for freed segments");
-  if (topCache_ != nullptr) {
-    if (seen.count(topCache_) == 0) Fail("top-line cache names a freed segment");
-    const TViewState& vs = topCacheOwner_->ViewState();
-    if (index_.Node(vs.TopLine) != topCache_ || index_.Start(vs.TopLine) != vs.TopLineOffset)
+  for (TStoreView* v : views_) {
+    const TViewState& vs = v->ViewState();
+    if (vs.FirstChangedLine != nullptr && seen.count(vs.FirstChangedLine) == 0) Fail("remembered changed line was freed");
+    // A cache from an older edit count is ignored by every query; only a current one must be right.
+    if (vs.TopLineCache == nullptr || vs.TopLineStamp != editCount_) continue;
+    if (seen.count(vs.TopLineCache) == 0) Fail("top-line cache names a freed segment");
+    if (vs.TopLine < 0 || vs.TopLine >= count || index_.Node(vs.TopLine) != vs.TopLineCache ||
+        index_.Start(vs.TopLine) != vs.TopLineOffset)
       Fail("top-line cache disagrees with TopLine/TopLineOffset");
   }
-  for (TStoreView* v : views_) {
-    const TLineNode* changed = v->ViewState().FirstChangedLine;
-    if (changed != nullptr && seen.count(changed) == 0) Fail("remembered changed line was freed");
-  }
+  if (lastCache_ != nullptr && lastCacheStamp_ == editCount_ && seen.count(lastCache_) == 0)
+    Fail("last top-line cache names a freed segment");
 }
 
 }  // namespace quintor

@@ -13,7 +13,6 @@ constexpr int kChunk = 8192;
 }
 
 void TTextStore::ForgetSegment(TLineNode* segment, TLineNode* heir) noexcept {
-  if (topCache_ == segment) topCache_ = nullptr;
   for (TStoreView* v : views_) {
     TViewState& vs = v->ViewState();
     if (vs.FirstChangedLine == segment) vs.FirstChangedLine = heir;
@@ -21,7 +20,7 @@ void TTextStore::ForgetSegment(TLineNode* segment, TLineNode* heir) noexcept {
 }
 
 void TTextStore::SegmentMoved(TLineNode* from, TLineNode* to) noexcept {
-  if (topCache_ == from) topCache_ = to;
+  ++editCount_;
   for (TStoreView* v : views_) {
     TViewState& vs = v->ViewState();
     if (vs.FirstChangedLine == from) vs.FirstChangedLine = to;
@@ -50,6 +49,7 @@ void TTextStore::ReplaceLines(int first, int removeCount, std::vector<TNodePtr>&
   TLineNode* const firstOld = first < lineCount_ ? index_.Node(first) : nullptr;
   // The index is the last thing that may need memory; once it is updated nothing can fail.
   index_.Replace(first, removeCount, nodes.data(), lengths.data(), addCount);
+  ++editCount_;
 
   TLineNode* const heir = addCount > 0 ? nodes[0] : nullptr;
   TLineNode* before = firstOld != nullptr ? firstOld->Prev : last_;
@@ -157,14 +157,11 @@ bool TTextStore::FastInsert(TStoreView& view, const TLineLocation& at, int offse
   g->LineState |= lsRepaint | lsRestyle;
   if (c == kTAB) g->LineState |= lsHasTab;
   index_.Resize(at.Line, 1);
+  ++editCount_;
   textLength_ += 1;
   if (g->Length() > kMaxSegmentLength) overlongOffset_ = offset;
 
-  TViewState& vs = view.ViewState();
-  if (vs.FirstChangedLine == nullptr) vs.FirstChangedLine = g;
-  if (topCache_ != nullptr && topCache_ != g && topCacheOwner_ != nullptr &&
-      offset < topCacheOwner_->ViewState().TopLineOffset)
-    topCache_ = nullptr;
+  EditReachesViews(view, offset, 1, g);
   if (view.WrapSettings().WordWrap) Reflow(view, at.Line, at.Line);
   return true;
 }
@@ -214,9 +211,7 @@ void TTextStore::InsertSegments(TStoreView& view, const char* chars, int count) 
   ReplaceLines(line, g != nullptr ? 1 : 0, pieces);
   textLength_ += count;
 
-  if (vs.FirstChangedLine == nullptr) vs.FirstChangedLine = firstNew;
-  if (topCache_ != nullptr && topCacheOwner_ != nullptr && offset < topCacheOwner_->ViewState().TopLineOffset)
-    topCache_ = nullptr;
+  EditReachesViews(view, offset, count, firstNew);
   MarkRestyle(firstNew, vs.VisibleRows + 2);
   if (view.WrapSettings().WordWrap) Reflow(view, line, line + newCount - 1);
 }
@@ -233,17 +228,20 @@ void TTextStore::EmptyStore(TStoreView& view) {
   longestBucket_ = 0;
   textLength_ = 0;
   longestLine_ = 0;
-  topCache_ = nullptr;
   BookmarkColumns.fill(0);
   for (TStoreView* v : views_) {
     TViewState& vs = v->ViewState();
     vs.TopLine = 0;
     vs.TopLineOffset = 0;
     vs.FirstChangedLine = nullptr;
+    vs.SelAnchor = 0;
+    vs.SelCaret = 0;
+    if (v != &view) v->StoreEditedElsewhere(0, 0);
   }
   TViewState& vs = view.ViewState();
   vs.SelAnchor = 0;
   vs.SelCaret = 0;
+  vs.FirstChangedLine = nullptr;
   view.StoreEmptied();
   view.StoreTextChanged(0, 0);
 }
@@ -291,12 +289,10 @@ void TTextStore::DeleteRange(TStoreView& view) {
   ReplaceLines(firstLine, lastLine - firstLine + 1, joined);
   textLength_ -= b - a;
 
-  if (topCache_ != nullptr && topCacheOwner_ != nullptr && a < topCacheOwner_->ViewState().TopLineOffset)
-    topCache_ = nullptr;
   // The highlighter resumes at the joint (or at the segment that now follows the deleted run).
   const int jointLine = std::min(firstLine, lineCount_ - 1);
   if (joint == nullptr) joint = index_.Node(jointLine);
-  if (vs.FirstChangedLine == nullptr) vs.FirstChangedLine = joint;
+  EditReachesViews(view, a, -(b - a), joint);
 
   UpdateLongest();
   // The joint is the only segment that may have grown past what a segment holds.
