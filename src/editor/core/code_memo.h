@@ -532,6 +532,12 @@ class TCustomCodeMemo : public TStoreView, private IUndoReplay {
   void SetDesignMode(bool on) noexcept { designMode_ = on; }
   // ===== end of parser hosting and re-highlighting =====
 
+  // ===== word wrap (reflow.cpp, code_memo_wrap.cpp) =====
+  // ===== end of word wrap =====
+
+  // ===== clipboard and export (code_memo_export_rtf.cpp, code_memo_export_html.cpp, code_memo_clipboard.cpp) =====
+  // ===== end of clipboard and export =====
+
   void CheckInvariants() const;
 
  protected:
@@ -722,6 +728,12 @@ class TCustomCodeMemo : public TStoreView, private IUndoReplay {
   bool highlightRunning_ = false;  // a run is under way: a Rehighlight from inside it does nothing
   class THighlightRun;
   // ===== end of private state of parser hosting and re-highlighting =====
+
+  // ===== private state of word wrap =====
+  // ===== end of private state of word wrap =====
+
+  // ===== private state of clipboard and export =====
+  // ===== end of private state of clipboard and export =====
 };
 
 }  // namespace quintor
