@@ -1,5 +1,8 @@
-// Resident memory of a loaded document: loads the generated 50 MB text, gives every segment style
-// bytes as a highlighter would, and prints resident set sizes from /proc/self/status per byte of text.
+// Resident memory of a loaded document, from /proc/self/status per byte of text.
+//   quintor_memory          loads the generated 50 MB text into a bare store and gives every segment style
+//                           bytes as a highlighter would;
+//   quintor_memory control  writes that text to a file, frees it, and loads the file into a control with the
+//                           built-in HTML language (load plus full highlight), reporting the peak the load added.
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -7,7 +10,11 @@
 
 #include "bench_view.h"
 #include "corpus.h"
+#include "editor/core/code_memo_hosting.h"
 #include "editor/core/text_store.h"
+#include "lang/builtin/builtin_languages.h"
+#include "lang/code_memo_parser.h"
+#include "platform/headless_host.h"
 
 namespace {
 
@@ -24,11 +31,56 @@ long StatusKilobytes(const char* field) {
 
 void PrintLine(const char* what, long kb) { std::printf("%-34s %10ld kB\n", what, kb); }
 
+constexpr std::size_t kBytes = 50u * 1000u * 1000u;
+
+int MeasureControlLoad() {
+  using namespace quintor;
+  const std::string path = "/tmp/quintor_memory_corpus.html";
+  std::size_t bytes = 0;
+  {
+    const std::string text = bench::GenerateHtmlText(kBytes);
+    bytes = text.size();
+    std::ofstream out(path, std::ios::binary);
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+    if (!out) {
+      std::fprintf(stderr, "quintor_memory: cannot write %s\n", path.c_str());
+      return 1;
+    }
+  }
+  TCodeMemoParser parser;
+  LoadBuiltinLanguage(parser, TBuiltinLanguage::blHtml);
+  THeadlessHost host(800, 600);
+  TCodeMemo memo(host);
+  memo.MeasureFont();
+  memo.SetParser1(&parser);
+  // The peak so far (generating and writing the corpus) is not the load's: start the high-water mark anew.
+  std::ofstream("/proc/self/clear_refs") << "5";
+  const long before = StatusKilobytes("VmRSS");
+  memo.LoadFromFile(path);
+  memo.RehighlightAll();
+  const long after = StatusKilobytes("VmRSS");
+  const long peak = StatusKilobytes("VmHWM");
+  std::remove(path.c_str());
+  if (before < 0 || peak < 0) {
+    std::fprintf(stderr, "quintor_memory: cannot read /proc/self/status\n");
+    return 1;
+  }
+  const double n = static_cast<double>(bytes);
+  std::printf("file bytes                         %10zu\n", bytes);
+  std::printf("segments                           %10d\n", memo.Store().LineCount());
+  PrintLine("VmRSS before load", before);
+  PrintLine("VmRSS after load and highlight", after);
+  PrintLine("VmHWM during load and highlight", peak);
+  std::printf("resident after, per byte of text   %10.2f\n", static_cast<double>(after - before) * 1024.0 / n);
+  std::printf("peak added, per byte of text       %10.2f\n", static_cast<double>(peak - before) * 1024.0 / n);
+  return 0;
+}
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
   using namespace quintor;
-  constexpr std::size_t kBytes = 50u * 1000u * 1000u;
+  if (argc > 1 && std::string(argv[1]) == "control") return MeasureControlLoad();
 
   const long rssStart = StatusKilobytes("VmRSS");
   std::string text = bench::GenerateHtmlText(kBytes);
