@@ -3,6 +3,7 @@
 // bytes. One iteration scans (or loads and scans) the whole text; the bytes-per-second figures compare.
 //
 //   Scan/Text        GetToken over the text in memory (line ends already single CRs)
+//   Scan/TextWalk    the same without the scanner's first-character dispatch
 //   Scan/Editor      load into an editor control, then GetToken through the editor's own stream
 //   Peer/LoadAndLex  the peer loads the bytes and colours the whole document
 //   Peer/Lex         the peer colours a loaded document again from the start
@@ -84,6 +85,20 @@ void BM_Scan_Text(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(text.size()));
 }
 BENCHMARK(BM_Scan_Text)->Name("Scan/Text")->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The same scan with every token going the full walk (no first-character dispatch): what the dispatch
+// saves, measured in the same run.
+void BM_Scan_TextWalk(benchmark::State& state) {
+  const std::string& text = StoredPages();
+  TScanner scanner(Html().Tables);
+  scanner.SetUseDispatch(false);
+  for (auto _ : state) {
+    TTextEdStream stream(text);
+    benchmark::DoNotOptimize(ScanAll(scanner, stream));
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(text.size()));
+}
+BENCHMARK(BM_Scan_TextWalk)->Name("Scan/TextWalk")->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_Scan_Editor(benchmark::State& state) {
   const std::string& text = Pages();

@@ -50,6 +50,9 @@ void TScanner::ResetToToken(int value) {
 
 void TScanner::ResetToStates(const TStateSet& states) {
   RefreshGroups();
+  // The tables may have been refilled since the last scan: the dispatch is worked out afresh.
+  dispatches_.Clear();
+  dispatch_ = nullptr;
   inside_ = false;
   containerEnd_ = 0;
   stack_.Clear();
@@ -59,8 +62,21 @@ void TScanner::ResetToStates(const TStateSet& states) {
 }
 
 void TScanner::SetCurrent(const TStateSet& states) {
+  if (useDispatch_) {
+    SetCurrent(*dispatches_.Find(states, tables_.SelectTokenTable(states)));
+    return;
+  }
   current_ = states;
+  dispatch_ = nullptr;
   selected_ = tables_.SelectTokenTable(current_);
+  tables_.Keywords->SetActiveStates(current_);
+  if (tables_.KeywordTableKeywords != nullptr) tables_.KeywordTableKeywords->SetActiveStates(current_);
+}
+
+void TScanner::SetCurrent(TScanDispatch& dispatch) {
+  current_ = dispatch.States;
+  dispatch_ = &dispatch;
+  selected_ = dispatch.Selected;
   tables_.Keywords->SetActiveStates(current_);
   if (tables_.KeywordTableKeywords != nullptr) tables_.KeywordTableKeywords->SetActiveStates(current_);
 }
@@ -79,8 +95,11 @@ void TScanner::RebuildGroups() {
   groupsGeneration_ = tables_.Generation();
   groupsSource_ = &groups;
   groupsCount_ = groups.Count();
-  // The per-state tables may have changed with the groups.
+  tableKeywords_ = tables_.KeywordTableKeywords;
+  // The per-state tables may have changed with the groups, and with them everything dispatched.
   selected_ = tables_.SelectTokenTable(current_);
+  dispatches_.Clear();
+  dispatch_ = nullptr;
 }
 
 inline void TScanner::PostProcess(TToken& token, bool fromKeywordTable) {
@@ -96,7 +115,7 @@ inline void TScanner::PostProcess(TToken& token, bool fromKeywordTable) {
     // The states before a token outside a container are saved for when a container ends. They are
     // read only while inside one, and only a container token enters one, so only its are kept.
     if (!inside_ && record->Container) saved_ = current_;
-    ApplyStateChange(*record);
+    ApplyStateChange(*record, token.value);
   }
 
   const int position = stream.CharPosition();
@@ -110,6 +129,145 @@ inline void TScanner::PostProcess(TToken& token, bool fromKeywordTable) {
 }
 
 std::uint8_t TScanner::GetToken(TCustomEdStream& stream, int& length) {
+  // Inside a container every token is checked against the container's end: the full walk does that.
+  // The dispatch is worked out afresh at every ResetToToken; between two, only a refill of the tables
+  // (a new generation) is looked for here: the full walk checks the rest.
+  if (useDispatch_ && !inside_ && groupsGeneration_ == tables_.Generation()) {
+    const std::string_view window = stream.Contiguous();
+    if (!window.empty()) {
+      std::uint8_t value = 0;
+      if (GetTokenDispatched(stream, window, length, value)) return value;
+    }
+  }
+  return GetTokenWalk(stream, length);
+}
+
+TStartKind TScanner::Classify(TScanDispatch& d, std::uint8_t c) {
+  TStartKind kind = TStartKind::kGeneral;
+  TSyntaxKeywords& keywords = *tables_.Keywords;
+  keywords.SetActiveStates(d.States);
+  // Where a keyword may start, a handler extends plain text or the settings' keyword tables are asked,
+  // only the full walk knows what the token is.
+  if (tables_.KeywordTableKeywords == nullptr && keywords.MayStartWith(c)) {
+    kind = TStartKind::kKeyword;
+  } else if (tables_.KeywordTableKeywords == nullptr && tables_.Handlers[0] == nullptr) {
+    const TTokenTable* table = tables_.TokenTable(d.Selected);
+    const TTokenRecord* record = table != nullptr ? table->Get(c) : nullptr;
+    if (record != nullptr && !record->ValidStates.Intersects(d.States)) record = nullptr;
+    if (record == nullptr) {
+      // A state record for plain text would make even a plain character change the states.
+      if (tables_.StateRecords[0] == nullptr) kind = TStartKind::kPlain;
+    } else if (record->StartBuiltIn) {
+      if (record->StartRecognizer == kIdentifierRecognizer) kind = TStartKind::kIdentifier;
+      else if (IsStandardTokenNumber(record->StartRecognizer)) kind = TStartKind::kStandard;
+    } else if (!record->Body.BuiltIn && record->Body.Repeat && !record->End.BuiltIn && record->End.Count == 1 &&
+               record->Body.SetId < groupBits_.size() && record->End.SetIds[0] < groupBits_.size()) {
+      // A record stands under every character of its start group: its groups are worked out once.
+      std::size_t index = d.Runs.size();
+      for (int other = 0; other < 256; ++other) {
+        if (d.Kinds[static_cast<std::size_t>(other)] == TStartKind::kGroupRun && d.Records[static_cast<std::size_t>(other)] == record) {
+          index = d.RunIndex[static_cast<std::size_t>(other)];
+          break;
+        }
+      }
+      if (index == d.Runs.size()) {
+        TGroupRun run;
+        const auto& body = groupBits_[record->Body.SetId];
+        const auto& end = groupBits_[record->End.SetIds[0]];
+        for (std::size_t i = 0; i < run.Run.size(); ++i) {
+          run.Run[i] = body[i] & ~end[i];
+          run.End[i] = end[i];
+        }
+        d.Runs.push_back(run);
+      }
+      d.RunIndex[c] = static_cast<std::uint8_t>(index);
+      kind = TStartKind::kGroupRun;
+    }
+    d.Records[c] = record;
+  }
+  d.Kinds[c] = kind;
+  return kind;
+}
+
+bool TScanner::GetTokenDispatched(TCustomEdStream& stream, std::string_view window, int& length, std::uint8_t& value) {
+  TScanDispatch* d = dispatch_;
+  if (d == nullptr) {
+    SetCurrent(*dispatches_.Find(current_, tables_.SelectTokenTable(current_)));
+    d = dispatch_;
+  }
+  const auto c = static_cast<std::uint8_t>(window[0]);
+  TStartKind kind = d->Kinds[c];
+  if (kind == TStartKind::kUnknown) kind = Classify(*d, c);
+  const int start = stream.CharPosition();
+  int taken = 0;
+  switch (kind) {
+    case TStartKind::kPlain:
+      stream.Advance();
+      length = 1;
+      value = 0;
+      return true;
+    case TStartKind::kIdentifier:
+      taken = IdentifierInPlace(window);
+      if (taken <= 0) return false;  // runs on past the window
+      stream.SetCharPosition(start + taken);
+      break;
+    case TStartKind::kStandard: {
+      int recognized = 0;
+      if (!RunRecognizer(d->Records[c]->StartRecognizer, stream, recognized, start) || stream.CharPosition() <= start) {
+        stream.SetCharPosition(start);
+        return false;  // the token fails: the full walk makes the plain character
+      }
+      taken = stream.CharPosition() - start;
+      break;
+    }
+    case TStartKind::kKeyword: {
+      // The language's own keywords; where none stands here, or a handler extends it, the full walk
+      // goes on from the start.
+      TSyntaxKeywords& keywords = *tables_.Keywords;
+      int matched = 0;
+      int matchStart = 0;
+      const TKeywordEntry* entry = keywords.Match(stream, keywords.CaseSensitive(), matched, matchStart, true);
+      if (entry == nullptr || tables_.Handlers[static_cast<std::uint8_t>(entry->Value)] != nullptr) {
+        stream.SetCharPosition(start);
+        return false;
+      }
+      taken = stream.CharPosition() - start;
+      return Dispatched(stream, start, taken, static_cast<std::uint8_t>(entry->Value), length, value);
+    }
+    case TStartKind::kGroupRun: {
+      // The first character was the start; the body takes what the end cannot begin with, and the
+      // end group must then stand here (else the token fails, which the full walk settles).
+      const TGroupRun& run = d->Runs[d->RunIndex[c]];
+      const auto* p = reinterpret_cast<const std::uint8_t*>(window.data());
+      const std::size_t size = window.size();
+      std::size_t i = 1;
+      while (i < size && TGroupRun::Has(run.Run, p[i])) ++i;
+      if (i == size || !TGroupRun::Has(run.End, p[i])) return false;
+      taken = static_cast<int>(i) + (d->Records[c]->End.Include ? 1 : 0);
+      stream.SetCharPosition(start + taken);
+      break;
+    }
+    default: return false;
+  }
+  return Dispatched(stream, start, taken, d->Records[c]->Value, length, value);
+}
+
+bool TScanner::Dispatched(TCustomEdStream& stream, int start, int taken, std::uint8_t v, int& length,
+                          std::uint8_t& value) {
+  if (tables_.StateRecords[v] == nullptr) {
+    length = taken;
+    value = v;
+    return true;
+  }
+  TToken token{stream, start, length, v};
+  length = taken;
+  PostProcess(token, false);
+  length = stream.CharPosition() - start;
+  value = token.value;
+  return true;
+}
+
+std::uint8_t TScanner::GetTokenWalk(TCustomEdStream& stream, int& length) {
   length = 0;
   const int code = stream.PeekCode();
   if (code < 0) return 0;
@@ -339,7 +497,20 @@ void TScanner::Fail(TToken& token) {
   token.value = 0;
 }
 
-void TScanner::ApplyStateChange(const TStateRecord& record) {
+void TScanner::ApplyStateChange(const TStateRecord& record, std::uint8_t value) {
+  if (record.StackFlags == 0 && !record.NoChange && useDispatch_ && dispatch_ != nullptr) {
+    // The states a value leads to from these states do not change while the tables do not.
+    TScanDispatch* from = dispatch_;
+    TScanDispatch* next = from->Next[value];
+    if (next == nullptr) {
+      const std::uint64_t epoch = dispatches_.Epoch();
+      const TStateSet states = (current_ | record.Add) - record.Remove;
+      next = dispatches_.Find(states, tables_.SelectTokenTable(states));
+      if (epoch == dispatches_.Epoch()) from->Next[value] = next;
+    }
+    SetCurrent(*next);
+    return;
+  }
   if ((record.StackFlags & kPopBefore) != 0) PopStates();
   else if ((record.StackFlags & kPushBefore) != 0) PushStates();
   if (!record.NoChange) SetCurrent((current_ | record.Add) - record.Remove);

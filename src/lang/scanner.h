@@ -8,19 +8,22 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <string_view>
 #include <vector>
 
 #include "lang/char_stream.h"
 #include "lang/parser_tables.h"
+#include "lang/scan_dispatch.h"
 #include "lang/state_set.h"
 
 namespace quintor {
 
 // The scanner keeps its run-time state apart from the tables: the tables are the compiled language
 // (filled by the compiler, written to and read from streams, copied between parsers), this is one walk
-// through a text. It holds nothing that points into the tables (the selected table is a state number,
-// the group bits are copies checked against the tables' generation on every token), so the tables may be
-// cleared and refilled between scans; ResetToToken starts the next scan afresh.
+// through a text. The group bits are copies checked against the tables' generation on every token; the
+// first-character dispatch (scan_dispatch.h) points at token records, so it is worked out afresh at every
+// ResetToToken and whenever the tables are refilled. The tables may thus be cleared, refilled or edited
+// between scans; ResetToToken starts the next scan afresh.
 //
 // The editor control a token is scanned for is not known here: the parser that hosts the scanner
 // attaches the control to its settings and then calls GetToken.
@@ -71,6 +74,14 @@ class TScanner {
   [[nodiscard]] bool DesignMode() const noexcept { return designMode_; }
   void SetDesignMode(bool on) noexcept { designMode_ = on; }
 
+  // The first-character dispatch (on by default) takes the commonest tokens without the full walk.
+  // Off, every token goes the full walk: the reference the dispatch is tested against.
+  [[nodiscard]] bool UsesDispatch() const noexcept { return useDispatch_; }
+  void SetUseDispatch(bool on) noexcept {
+    useDispatch_ = on;
+    dispatch_ = nullptr;
+  }
+
   TCustomParseEvent OnCustomParse;
 
  private:
@@ -83,6 +94,15 @@ class TScanner {
     std::uint8_t value;
   };
 
+  // The full walk: keywords, handler, token table, post-processing.
+  std::uint8_t GetTokenWalk(TCustomEdStream& stream, int& length);
+  // The token at the start of window (the stream's window at its position) by the dispatch of the
+  // current states; false (nothing moved) when it must go the full walk.
+  bool GetTokenDispatched(TCustomEdStream& stream, std::string_view window, int& length, std::uint8_t& value);
+  // Settles a token the dispatch took: taken characters of value v from start.
+  bool Dispatched(TCustomEdStream& stream, int start, int taken, std::uint8_t v, int& length, std::uint8_t& value);
+  // Works out how a token starting with c is taken under d (the current states' dispatch).
+  TStartKind Classify(TScanDispatch& d, std::uint8_t c);
   bool RunHandler(const THandlerRecord& handler, TToken& token);
   void RunTokenRecord(const TTokenRecord& record, TToken& token);
   // One body element; a match that takes no character away from the end of the text is no match.
@@ -101,16 +121,19 @@ class TScanner {
   // The token fails: one plain character.
   static void Fail(TToken& token);
   void PostProcess(TToken& token, bool fromKeywordTable);
-  void ApplyStateChange(const TStateRecord& record);
+  void ApplyStateChange(const TStateRecord& record, std::uint8_t value);
   void PopStates();
   void PushStates();
-  // Makes states current: selects the token table and tells both keyword tables.
+  // Makes states current: selects the token table and tells both keyword tables. With the dispatch of
+  // the states at hand, the lookup of the dispatch and the table is spared.
   void SetCurrent(const TStateSet& states);
+  void SetCurrent(TScanDispatch& dispatch);
   // Rebuilds the group bits when the tables' groups are not the ones they were made from (cleared, or
   // grown since). Checked on every token; rebuilt only after the tables changed.
   void RefreshGroups() {
     const TSM_CharGroupManager& groups = tables_.Keywords->Groups();
-    if (groupsGeneration_ != tables_.Generation() || groupsSource_ != &groups || groupsCount_ != groups.Count()) {
+    if (groupsGeneration_ != tables_.Generation() || groupsSource_ != &groups || groupsCount_ != groups.Count() ||
+        tableKeywords_ != tables_.KeywordTableKeywords) {
       RebuildGroups();
     }
   }
@@ -146,6 +169,14 @@ class TScanner {
   std::uint64_t groupsGeneration_ = 0;
   const TSM_CharGroupManager* groupsSource_ = nullptr;
   int groupsCount_ = -1;  // groupBits_.size(), kept as the manager counts
+  // What else the dispatch was worked out from: the settings' keyword tables.
+  const TKeywords* tableKeywords_ = nullptr;
+
+  // The dispatches of the state sets met since the tables were last looked at (ResetToToken, or a
+  // change RefreshGroups sees). invariant: dispatch_ is null or the dispatch of current_.
+  TScanDispatchCache dispatches_;
+  TScanDispatch* dispatch_ = nullptr;
+  bool useDispatch_ = true;
 };
 
 }  // namespace quintor
