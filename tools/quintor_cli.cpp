@@ -1,6 +1,7 @@
 // quintor-cli: the editing engine from the command line. `stats FILE` loads a file into a text store
 // exactly as the editor loads text and reports what the store made of it; `check SCRIPT` compiles a
-// language script; `tokens SCRIPT FILE` shows the token values a language gives a file's text.
+// language script; `tokens SCRIPT FILE` shows the token values a language gives a file's text;
+// `export` saves a file as the editor saves it, as text, RTF or HTML.
 #include <algorithm>
 #include <cerrno>
 #include <climits>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "editor/core/line_node.h"
+#include "export_document.h"
 #include "editor/core/store_view.h"
 #include "editor/core/text_store.h"
 #include "lang/builtin/builtin_languages.h"
@@ -53,6 +55,11 @@ constexpr const char* kUsage =
     "               LENGTH its characters on that line). A token that runs over a line end is\n"
     "               split there; the line end itself counts with the line it ends. An empty FILE\n"
     "               prints nothing.\n"
+    "  export --lang html|text|sql --format html|rtf|text FILE [-o OUT] [--date DATE]\n"
+    "               load FILE into the editor with the built-in language and save it as the\n"
+    "               editor saves it: text (CR LF line ends), rtf (Rich Text Format) or html (a\n"
+    "               page with the highlighting), to OUT or else to standard output. The html\n"
+    "               page's title is FILE as given; its date line is DATE (default: today)\n"
     "  --help       show this text\n"
     "\n"
     "Errors (bad arguments, unreadable files, a script that does not compile for `tokens`) go to\n"
@@ -280,6 +287,88 @@ int Tokens(const char* languageArg, bool builtin, const char* filePath) {
   return 0;
 }
 
+struct TExportArgs {
+  std::string Language;
+  std::string Format;
+  std::string File;
+  std::string Out;
+  std::string Date;
+  bool HasDate = false;
+};
+
+// Parses the arguments after `export`; false with a message on standard error when they are wrong.
+bool ParseExportArgs(int argc, char** argv, TExportArgs& args) {
+  for (int i = 2; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    std::string* value = nullptr;
+    if (arg == "--lang") value = &args.Language;
+    else if (arg == "--format") value = &args.Format;
+    else if (arg == "-o") value = &args.Out;
+    else if (arg == "--date") value = &args.Date, args.HasDate = true;
+    if (value != nullptr) {
+      if (i + 1 >= argc) {
+        std::fprintf(stderr, "quintor-cli: export: %s needs a value\n", argv[i]);
+        return false;
+      }
+      *value = argv[++i];
+    } else if (!arg.empty() && arg[0] == '-') {
+      std::fprintf(stderr, "quintor-cli: export: unknown option '%s'\n", argv[i]);
+      return false;
+    } else if (args.File.empty()) {
+      args.File = argv[i];
+    } else {
+      std::fputs("quintor-cli: export takes one FILE\n", stderr);
+      return false;
+    }
+  }
+  if (args.Language.empty() || args.Format.empty() || args.File.empty()) {
+    std::fputs("quintor-cli: export takes --lang html|text|sql, --format html|rtf|text and a FILE\n", stderr);
+    return false;
+  }
+  return true;
+}
+
+int Export(int argc, char** argv) {
+  TExportArgs args;
+  if (!ParseExportArgs(argc, argv, args)) return 1;
+  quintor::TBuiltinLanguage language{};
+  if (!quintor::BuiltinLanguageByWord(args.Language, language)) {
+    std::fprintf(stderr, "quintor-cli: unknown language '%s' (html, text or sql)\n", args.Language.c_str());
+    return 1;
+  }
+  quintor::TSaveFormat format{};
+  if (!quintor::SaveFormatByWord(args.Format, format)) {
+    std::fprintf(stderr, "quintor-cli: unknown format '%s' (html, rtf or text)\n", args.Format.c_str());
+    return 1;
+  }
+  // The same checks and messages as the other commands before the editor sees the file.
+  {
+    std::unique_ptr<std::FILE, TFileClose> file(std::fopen(args.File.c_str(), "rb"));
+    struct stat info {};
+    const char* error = nullptr;
+    if (!file) error = std::strerror(errno);
+    else if (fstat(fileno(file.get()), &info) == 0 && S_ISDIR(info.st_mode)) error = "is a directory";
+    if (error != nullptr) {
+      std::fprintf(stderr, "quintor-cli: cannot read '%s': %s\n", args.File.c_str(), error);
+      return 1;
+    }
+  }
+
+  quintor::TExportedDocument document(language, format);
+  if (args.HasDate) document.SetDate(args.Date);
+  document.Load(args.File);
+  if (!args.Out.empty()) {
+    document.SaveToFile(args.Out);
+    return 0;
+  }
+  const std::string bytes = document.Save();
+  if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size() || std::fflush(stdout) != 0) {
+    std::fprintf(stderr, "quintor-cli: cannot write to standard output: %s\n", std::strerror(errno));
+    return 1;
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -332,6 +421,14 @@ int main(int argc, char** argv) {
     }
     try {
       return builtin ? Tokens(argv[3], true, argv[4]) : Tokens(argv[2], false, argv[3]);
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "quintor-cli: %s\n", e.what());
+      return 1;
+    }
+  }
+  if (command == "export") {
+    try {
+      return Export(argc, argv);
     } catch (const std::exception& e) {
       std::fprintf(stderr, "quintor-cli: %s\n", e.what());
       return 1;

@@ -1,12 +1,15 @@
 // The window services an editor control asks of whatever shows it: client size, focus, repainting,
 // the caret, scroll bars, the mouse button state, timers, and the beep. The Qt widget implements it;
-// THeadlessHost serves tests and tools and records what the control asked for.
+// THeadlessHost serves tests and tools and records what the control asked for. The clipboard and the
+// desktop's named colours come from the host as well.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 
 #include "platform/canvas.h"
+#include "platform/clipboard.h"
+#include "platform/system_colors.h"
 #include "platform/types.h"
 
 namespace quintor {
@@ -58,6 +61,11 @@ class TControlHost {
   // Whether the window takes files dropped from the desktop.
   virtual void AcceptDroppedFiles(bool /*accept*/) {}
   [[nodiscard]] virtual bool FlatScrollBarsAvailable() const { return false; }
+
+  // The clipboard copy and paste use; by default the process-wide in-memory one.
+  [[nodiscard]] virtual TClipboard& Clipboard() { return ProcessClipboard(); }
+  // The RGB values of the system colours (ColorToRGB); by default a classic light desktop.
+  [[nodiscard]] virtual const TSystemPalette& SystemColors() const { return DefaultSystemPalette(); }
 };
 
 // The host of a control that is not shown anywhere: no client area, fixed-pitch metrics.

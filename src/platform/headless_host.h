@@ -1,5 +1,6 @@
 // A host for tests and tools: a client area of a chosen size, focus on demand, a manual timer, and a
-// record of what the control asked for.
+// record of what the control asked for. Each host has a clipboard of its own, so that tests do not see
+// each other's copies.
 #pragma once
 
 #include <map>
@@ -36,6 +37,7 @@ class THeadlessHost : public TControlHost {
   void RecreateWindow() override { ++Recreations; }
   void AcceptDroppedFiles(bool accept) override { AcceptsDroppedFiles = accept; }
   [[nodiscard]] bool FlatScrollBarsAvailable() const override { return FlatBars; }
+  [[nodiscard]] THeadlessClipboard& Clipboard() override { return clipboard_; }
 
   void SetClientSize(int width, int height) noexcept {
     width_ = width;
@@ -68,6 +70,7 @@ class THeadlessHost : public TControlHost {
   std::unique_ptr<TFontMetrics> metrics_ = std::make_unique<THeadlessFixedMetrics>();
   std::map<int, std::function<void()>> timers_;
   int nextTimer_ = 1;
+  THeadlessClipboard clipboard_;
 };
 
 }  // namespace quintor

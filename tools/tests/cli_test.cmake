@@ -151,3 +151,71 @@ foreach(command IN ITEMS "stats FILE" "check SCRIPT" "tokens SCRIPT FILE" "VALUE
     fail("--help does not document '${command}': exit ${rc}\n${out}${err}")
   endif()
 endforeach()
+
+# ---- export: the editor's save forms. Run from the samples' folder, the page title is the bare name and
+# the output is the expected export byte for byte.
+foreach(sample IN ITEMS "page.html|html" "query.sql|sql" "notes.txt|text")
+  string(REPLACE "|" ";" fields "${sample}")
+  list(GET fields 0 file)
+  list(GET fields 1 lang)
+  foreach(format IN ITEMS rtf html)
+    execute_process(COMMAND "${CLI}" export --lang ${lang} --format ${format} --date 2000-01-01 ${file}
+                            -o "${WORK}/${file}.${format}"
+                    WORKING_DIRECTORY "${EXPORTS}" RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+    file(READ "${WORK}/${file}.${format}" got HEX)
+    file(READ "${EXPORTS}/${file}.${format}" want HEX)
+    if(NOT rc EQUAL 0 OR NOT out STREQUAL "" OR NOT err STREQUAL "" OR NOT got STREQUAL want)
+      fail("export ${file} as ${format}: exit ${rc}, output differs from ${EXPORTS}/${file}.${format}\n${out}${err}")
+    endif()
+  endforeach()
+endforeach()
+# Text is saved with CR LF line ends whatever the file had; without -o it goes to standard output.
+file(WRITE "${WORK}/mixed.txt" "a\nb\rc\r\nd")
+execute_process(COMMAND "${CLI}" export --lang text --format text "${WORK}/mixed.txt"
+                OUTPUT_FILE "${WORK}/mixed.out" RESULT_VARIABLE rc ERROR_VARIABLE err)
+file(READ "${WORK}/mixed.out" got HEX)
+# a CR LF b CR LF c CR LF d
+if(NOT rc EQUAL 0 OR NOT got STREQUAL "610d0a620d0a630d0a64" OR NOT err STREQUAL "")
+  fail("export as text: exit ${rc}\n--- got (hex)\n${got}${err}")
+endif()
+# The date line says the date asked for, and today's without one.
+execute_process(COMMAND "${CLI}" export --format html "${WORK}/mixed.txt" --lang sql --date "1 May"
+                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+string(FIND "${out}" "<META NAME=\"Date\" CONTENT=\"1 May\">" at)
+if(NOT rc EQUAL 0 OR at EQUAL -1)
+  fail("export --date: exit ${rc}\n${out}${err}")
+endif()
+string(TIMESTAMP today "%Y-%m-%d")
+execute_process(COMMAND "${CLI}" export --lang html --format html "${WORK}/mixed.txt"
+                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+string(FIND "${out}" "<META NAME=\"Date\" CONTENT=\"${today}\">" at)
+if(NOT rc EQUAL 0 OR at EQUAL -1)
+  fail("export without --date: exit ${rc}, no date ${today}\n${out}${err}")
+endif()
+
+set(export_errors
+  "export|1|export takes --lang html"
+  "export|--lang|html|${WORK}/mixed.txt|1|export takes --lang"
+  "export|--lang|cobol|--format|rtf|${WORK}/mixed.txt|1|unknown language 'cobol'"
+  "export|--lang|html|--format|pdf|${WORK}/mixed.txt|1|unknown format 'pdf' (html, rtf or text)"
+  "export|--lang|html|--format|rtf|${WORK}/mixed.txt|--frob|1|unknown option '--frob'"
+  "export|--lang|html|--format|rtf|${WORK}/mixed.txt|-o|1|-o needs a value"
+  "export|--lang|html|--format|rtf|${WORK}/mixed.txt|${WORK}/mixed.txt|1|export takes one FILE"
+  "export|--lang|html|--format|rtf|${WORK}/missing.txt|1|cannot read '${WORK}/missing.txt': No such file or directory"
+  "export|--lang|html|--format|rtf|${WORK}|1|is a directory"
+  "export|--lang|html|--format|rtf|${WORK}/mixed.txt|-o|${WORK}/no/such/dir/out.rtf|1|out.rtf")
+foreach(entry IN LISTS export_errors)
+  string(REPLACE "|" ";" fields "${entry}")
+  list(POP_BACK fields expect)
+  list(POP_BACK fields code)
+  execute_process(COMMAND "${CLI}" ${fields} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  string(FIND "${err}" "${expect}" at)
+  if(NOT rc EQUAL code OR at EQUAL -1 OR NOT out STREQUAL "")
+    fail("quintor-cli ${fields}: exit ${rc} (want ${code})\nstdout: ${out}\nstderr: ${err}\nwant in stderr: ${expect}")
+  endif()
+endforeach()
+execute_process(COMMAND "${CLI}" --help OUTPUT_VARIABLE out)
+string(FIND "${out}" "export --lang html|text|sql --format html|rtf|text FILE [-o OUT]" at)
+if(at EQUAL -1)
+  fail("--help does not document export\n${out}")
+endif()

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "editor/core/code_memo_options.h"
+#include "editor/core/source_types.h"
 #include "lang/option_bits.h"
 #include "lang/sm_settings.h"
 #include "editor/core/store_view.h"
@@ -187,10 +188,11 @@ class TCustomCodeMemo : public TStoreView, private IUndoReplay {
   // Start of the word before / after offset as the word moves see them; -1 when there is none.
   [[nodiscard]] int WordBefore(int offset);
   [[nodiscard]] int WordAfter(int offset);
-  // Commands served by the clipboard, bookmark and printing parts of the control.
-  virtual void ClipboardCut() {}
-  virtual void ClipboardCopy() {}
-  virtual void ClipboardPaste() {}
+  // Commands served by the clipboard (CutSelection, CopySelection, PasteText), bookmark and printing
+  // parts of the control.
+  virtual void ClipboardCut();
+  virtual void ClipboardCopy();
+  virtual void ClipboardPaste();
   virtual void ToggleBookmark(int /*index*/) {}
   virtual void GotoBookmark(int /*index*/) {}
   virtual void PrintSelection() {}
@@ -391,7 +393,7 @@ class TCustomCodeMemo : public TStoreView, private IUndoReplay {
   // SMM_FINDDIALOG: shows the find and replace dialog.
   virtual void FindDialog(WPARAM /*flags*/) {}
   // EM_CANPASTE: whether plain text is on the clipboard.
-  [[nodiscard]] virtual bool ClipboardHasText() const { return false; }
+  [[nodiscard]] virtual bool ClipboardHasText() const;
   // WM_DROPFILES: with smoProcessDroppedFiles and OnFilesDropped, the names are reported; atPoint is
   // (-1, -1) for a drop outside the client area.
   virtual void FilesDropped(const std::vector<std::string>& names, TPoint atPoint);
@@ -478,13 +480,12 @@ class TCustomCodeMemo : public TStoreView, private IUndoReplay {
   // that never split a line-end pair (SMM_LOADSTREAM); an empty stream deletes the selection. Refuses
   // with EReadError a stream that would make the text longer than kMaxTextLength.
   void InsertStream(TStream& stream);
-  // Writes the characters of [start, end) in a save-stream format: ssfStoredCR, ssfCRLF, ssfLF; ssfRTF
-  // and ssfHTML go to the export hooks; any other format writes nothing. Returns the bytes the stream
-  // took (writing stops at the first write the stream takes only in part).
+  // Writes the characters of [start, end) in a save-stream form chosen by the format's bits, the first
+  // that is set winning: ssfRTF (2) the RTF export, ssfHTML (4) the HTML export, ssfLF (8) LF line ends,
+  // ssfCRLF (1) CR LF line ends; none of them the stored CR. Returns the bytes the stream took (plain
+  // text stops at the first write the stream takes only in part; the exports raise EWriteError then).
   std::int64_t WriteRange(TStream& stream, int start, int end, WPARAM format);
-  // The RTF and HTML exports of the selected range, served by the export part of the control.
-  virtual void ExportRTF(TStream& /*stream*/, int /*start*/, int /*end*/) {}
-  virtual void ExportHTML(TStream& /*stream*/, int /*start*/, int /*end*/) {}
+  // The RTF and HTML exports of a range: ExportRTF and ExportHTML (clipboard and export section).
   // File name of the last load or save from or to a file (remembered with smoTitleAsFilename).
   [[nodiscard]] const std::string& TitleFileName() const noexcept { return titleFileName_; }
   // True while LoadFromStream runs.
@@ -533,9 +534,39 @@ class TCustomCodeMemo : public TStoreView, private IUndoReplay {
   // ===== end of parser hosting and re-highlighting =====
 
   // ===== word wrap (reflow.cpp, code_memo_wrap.cpp) =====
+  // A reflow is about to run through this view: the highlighter finishes first, so that the segments
+  // the reflow makes carry current style bytes; a pending reflow is done by this one.
+  void StoreBeforeReflow() override;
+  // Reflows the whole text at the current wrap settings.
+  void ReflowText();
+  // Room the window-wide wrap width leaves on each side for a vertical scroll bar.
+  static constexpr int kScrollBarWidth = 16;
   // ===== end of word wrap =====
 
   // ===== clipboard and export (code_memo_export_rtf.cpp, code_memo_export_html.cpp, code_memo_clipboard.cpp) =====
+  // Rich Text Format and HTML of [start, end) (clamped and ordered) with the highlighting's colours and
+  // font styles. Both re-scan the whole text first so that every style byte is current. A stream that
+  // takes less than it is given raises EWriteError.
+  virtual void ExportRTF(TStream& stream, int start, int end);
+  virtual void ExportHTML(TStream& stream, int start, int end);
+  // The date the HTML export writes in its Date line; unset: today's date as YYYY-MM-DD.
+  std::function<std::string()> ExportDate;
+  // The document title: TitleFileName (the HTML export's TITLE).
+  [[nodiscard]] const std::string& DocumentTitle() const noexcept { return TitleFileName(); }
+
+  // Empties the clipboard, then puts the selection on it as CR LF text (smTEXT) and as RTF (smRTF), as
+  // ClipCopyFormats asks.
+  void CopySelection();
+  // Copy, then delete the selection, as one undo step; nothing when ReadOnly.
+  void CutSelection();
+  // Inserts plain text, or "HTML Format" data when OnDataDrop took the plain text away, in place of the
+  // selection as one undo step; nothing when ReadOnly or when the clipboard holds neither. A failure to
+  // get memory for the data raises ECodeMemo 4196.
+  void PasteText();
+  // HTML data cut down as sourceTypes ask (only with stHTML and without stInsertAfterFiles):
+  // stHTMLBody drops everything before the first "<"; else stHTMLFragment does the same and keeps only
+  // what lies between "<!--StartFragment-->" and a following "<!--EndFragment-->" when something does.
+  [[nodiscard]] static std::string CleanHTMLData(TSourceTypes sourceTypes, std::string text);
   // ===== end of clipboard and export =====
 
   void CheckInvariants() const;
@@ -730,6 +761,13 @@ class TCustomCodeMemo : public TStoreView, private IUndoReplay {
   // ===== end of private state of parser hosting and re-highlighting =====
 
   // ===== private state of word wrap =====
+  // Start offsets of the lines a block indent or unindent works on, taken before any of them changes
+  // (with word wrap on, only the first segment of each logical line; with skipEmpty, not empty lines).
+  [[nodiscard]] std::vector<int> BlockLineStarts(int firstLine, int endLine, bool skipEmpty) const;
+  // How the wrap last applied measured: the character width, and the face of a proportional font.
+  int appliedWrapCell_ = 0;
+  bool appliedWrapMeasured_ = false;
+  std::uint8_t appliedWrapFaceStyle_ = 0;
   // ===== end of private state of word wrap =====
 
   // ===== private state of clipboard and export =====

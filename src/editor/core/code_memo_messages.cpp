@@ -374,7 +374,7 @@ LRESULT TCustomCodeMemo::SmmOptions(WPARAM flags, LPARAM word) {
   const auto options = static_cast<std::uint32_t>(word);
   Settings().Options = options;
   host_.AcceptDroppedFiles((options & smoProcessDroppedFiles) != 0);
-  if (((old ^ options) & smoWordWrap) != 0) {
+  if (((old ^ options) & smoWordWrap) != 0 && !DesignMode()) {
     leftColumn_ = 0;
     store_->SetLongestLine(0);
     store_->Reflow(*this, -1, -1);

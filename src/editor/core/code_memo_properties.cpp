@@ -71,7 +71,10 @@ void TCustomCodeMemo::NoteWrapApplied() {
   const TWrapSettings wrap = WrapSettings();
   appliedWordWrap_ = wrap.WordWrap;
   appliedWrapOverride_ = wrap.WrapOverride;
-  appliedWrapColumn_ = wrap.WidthColumns;
+  appliedWrapColumn_ = wrap.Width();
+  appliedWrapCell_ = wrap.CharWidth;
+  appliedWrapMeasured_ = wrap.Metrics != nullptr;
+  appliedWrapFaceStyle_ = wrap.Font.Style;
   appliedWrapChars_ = wrap.OverrideChars != nullptr ? wrap.OverrideChars : "";
 }
 
@@ -80,7 +83,12 @@ bool TCustomCodeMemo::WrapChangedSinceApplied() const {
   const TWrapSettings wrap = WrapSettings();
   if (wrap.WordWrap != appliedWordWrap_) return true;
   if (!wrap.WordWrap) return false;
-  return wrap.WidthColumns != appliedWrapColumn_ || wrap.WrapOverride != appliedWrapOverride_ ||
+  // What is measured changed too when the character width or the face of a proportional font did.
+  if (wrap.CharWidth != appliedWrapCell_ || (wrap.Metrics != nullptr) != appliedWrapMeasured_ ||
+      (wrap.Metrics != nullptr && wrap.Font.Style != appliedWrapFaceStyle_))
+    return true;
+  return wrap.Width() != appliedWrapColumn_ ||
+         wrap.WrapOverride != appliedWrapOverride_ ||
          appliedWrapChars_ != (wrap.OverrideChars != nullptr ? wrap.OverrideChars : "");
 }
 

@@ -185,9 +185,9 @@ void TCustomCodeMemo::BlockIndent(int count, bool useTabs) {
   bool grouped = false;
   try {
     int lines = 0;
-    for (int line = firstLine; line < endLine; ++line) {
-      const TLineLocation at = store_->LineByIndex(line);
-      if (settings().Has(smoWordWrap) && (at.Segment->LineFlags & lfContinuation) != 0) continue;
+    // Where the lines start before anything changes: an indent may reflow its line into more segments.
+    for (const int lineStart : BlockLineStarts(firstLine, endLine, false)) {
+      const TLineLocation at{nullptr, 0, lineStart + count * lines};
       if (!grouped) {
         BeginGroup(gidIndent);
         grouped = true;
@@ -229,10 +229,10 @@ void TCustomCodeMemo::BlockUnindent(int count) {
   BeginUpdate();
   bool grouped = false;
   try {
-    for (int line = firstLine; line < endLine; ++line) {
-      const TLineLocation at = store_->LineByIndex(line);
-      if (at.Segment->Text()[0] == kCR) continue;
-      if (settings().Has(smoWordWrap) && (at.Segment->LineFlags & lfContinuation) != 0) continue;
+    int removedSoFar = 0;
+    // Where the lines start before anything changes: a deletion may reflow its line into fewer segments.
+    for (const int lineStart : BlockLineStarts(firstLine, endLine, true)) {
+      const TLineLocation at = store_->LocateOffset(lineStart - removedSoFar);
       int n = 0;
       const char* text = at.Segment->Text();
       while (n < limit && n < at.Segment->Length() &&
@@ -255,6 +255,7 @@ void TCustomCodeMemo::BlockUnindent(int count) {
       if (TUndoStack* stack = store_->UndoStack(); stack != nullptr && logging_)
         stack->PushReplace(at.Start, at.Start + n, removed, std::nullopt, at.Start, at.Start);
       end -= n;
+      removedSoFar += n;
     }
     end = std::max(end, start);
     view_.SelAnchor = caretFirst ? end : start;

@@ -153,25 +153,6 @@ void TCustomCodeMemo::Resize() {
   SyncScrollBars();
 }
 
-TWrapSettings TCustomCodeMemo::WrapSettings() const {
-  TWrapSettings wrap;
-  wrap.WordWrap = settings().Has(smoWordWrap);
-  wrap.WrapOverride = settings().Has(smoWrapOverride);
-  wrap.OverrideChars = settings().WrapOverride.c_str();
-  if (settings().WordWrapColumn > 0) {
-    wrap.WidthColumns = settings().WordWrapColumn;
-  } else if (host_.ClientWidth() <= 0) {
-    // Not shown anywhere: nothing to wrap at; over-long lines are still cut to what a segment holds.
-    wrap.WidthColumns = kMaxSegmentLength + 1;
-  } else {
-    constexpr int kScrollBarWidth = 16;
-    int pixels = host_.ClientWidth() - TextLeft() - 2 * kScrollBarWidth;
-    if (pixels < 1) pixels = 8;
-    wrap.WidthColumns = std::max(1, pixels / std::max(1, charWidth_));
-  }
-  return wrap;
-}
-
 // ---------------------------------------------------------------------------------------------
 // Scrolling
 

@@ -1,5 +1,5 @@
-// The plain-text writers of a range of the text: stored CR, CR LF or LF line ends; RTF and HTML go to
-// the export hooks.
+// The writers of a range of the text, chosen by the bits of a save-stream format: the RTF and HTML
+// exports, or plain text with LF, CR LF or the stored CR line ends.
 #include <algorithm>
 #include <string>
 
@@ -18,13 +18,16 @@ std::int64_t TCustomCodeMemo::WriteRange(TStream& stream, int start, int end, WP
   const int from = std::clamp(std::min(start, end), 0, length);
   const int to = std::clamp(std::max(start, end), 0, length);
 
-  if (format == ssfRTF || format == ssfHTML) {
+  if ((format & (ssfRTF | ssfHTML)) != 0) {
     const std::int64_t before = stream.GetPosition();
-    if (format == ssfRTF) ExportRTF(stream, from, to);
+    if ((format & ssfRTF) != 0) ExportRTF(stream, from, to);
     else ExportHTML(stream, from, to);
     return std::max<std::int64_t>(0, stream.GetPosition() - before);
   }
-  if (format != ssfStoredCR && format != ssfCRLF && format != ssfLF) return 0;
+  // The first line end form whose bit is set; none of them: the stored CR.
+  if ((format & ssfLF) != 0) format = ssfLF;
+  else if ((format & ssfCRLF) != 0) format = ssfCRLF;
+  else format = ssfStoredCR;
   if (from == to) return 0;
 
   std::string out;

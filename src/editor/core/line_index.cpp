@@ -65,13 +65,10 @@ void TLineIndex::Shift(int afterLine, int delta) noexcept {
 void TLineIndex::Resize(int line, int delta) { Shift(line, delta); }
 
 void TLineIndex::Reserve(int extra) {
-  // Growing by inserting and deleting at the end leaves the contents alone.
-  const auto n = nodes_.Length();
-  nodes_.InsertValue(n, extra, nullptr);
-  nodes_.Delete(n, extra);
-  const auto s = starts_.Length();
-  starts_.InsertValue(s, extra, 0);
-  starts_.Delete(s, extra);
+  // Only growing moves the gap: a replacement in the middle of a long text stays where it is, so a
+  // run of them (a reflow from top to bottom) costs what the gap moves between them.
+  nodes_.Reserve(extra);
+  starts_.Reserve(extra);
 }
 
 void TLineIndex::Replace(int first, int removeCount, TLineNode* const* nodes, const int* lengths, int addCount) {

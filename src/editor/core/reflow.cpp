@@ -1,8 +1,12 @@
 // Reflow: a logical line's segments are joined and split again, at word boundaries within the wrap
 // width when word wrap is on, and in any case so that no segment holds more than 2047 characters.
-// Measuring here is in character columns (a fixed pitch); TABs take their tab-stop width.
+// A fixed-pitch face is not measured at all (every character is one character width); a proportional
+// one is measured in runs of up to five characters, and only the run that crosses the width is
+// shortened one character at a time.
 #include <algorithm>
 #include <cstring>
+#include <string>
+#include <string_view>
 
 #include "editor/core/text_store.h"
 
@@ -15,17 +19,106 @@ inline bool IsDelimiter(char c) noexcept {
   return u <= 32 || u == 160;
 }
 
-// How many characters from text fit below the wrap width; at least one.
-int FitCount(const char* text, int remaining, int width, const TTabStops& tabs) noexcept {
-  int x = 0;
-  int n = 0;
-  while (n < remaining) {
-    const int w = text[n] == kTAB ? tabs.NextTabStop(x) - x : 1;
-    if (text[n] == kTAB ? x + w > width : x + w >= width) break;
-    x += w;
-    ++n;
+// Most a word-break procedure is shown: a break further on is cut back to a segment's size anyway.
+constexpr int kBreakWindow = kMaxSegmentLength + 1;
+constexpr int kRunLength = 5;
+// A join buffer grown past this by one long logical line is given back afterwards.
+constexpr std::size_t kJoinBufferKeep = std::size_t{1} << 20;
+
+class TLineMeasure {
+ public:
+  TLineMeasure(const TWrapSettings& wrap, const TTabStops& tabs) noexcept
+      : tabs_(tabs), metrics_(wrap.Metrics), font_(wrap.Font), cell_(std::max(1, wrap.CharWidth)),
+        width_(wrap.Width()) {}
+
+  // How many of the limit characters of text fit below the wrap width; at least one.
+  [[nodiscard]] int Fit(const char* text, int limit) const {
+    const int n = metrics_ != nullptr ? FitMeasured(text, limit) : FitFixed(text, limit);
+    return std::max(n, 1);
   }
-  return std::max(n, 1);
+
+ private:
+  // Width of a TAB that starts x pixels into the segment, or -1 when it does not fit.
+  [[nodiscard]] int TabWidth(int x) const {
+    const int column = x / cell_;
+    const int stop = tabs_.NextTabStop(column);
+    const int w = metrics_ != nullptr ? metrics_->TextWidth(font_, std::string(static_cast<std::size_t>(stop - column), ' '))
+                                      : stop * cell_ - x;
+    return x + w > width_ ? -1 : w;
+  }
+
+  [[nodiscard]] int FitFixed(const char* text, int limit) const {
+    int x = 0;
+    int n = 0;
+    while (n < limit) {
+      if (text[n] == kTAB) {
+        const int w = TabWidth(x);
+        if (w < 0) break;
+        x += w;
+        ++n;
+        continue;
+      }
+      const void* tab = std::memchr(text + n, kTAB, static_cast<std::size_t>(limit - n));
+      const int runEnd = tab != nullptr ? static_cast<int>(static_cast<const char*>(tab) - text) : limit;
+      // k characters fit while x + k * cell stays below the width.
+      const int room = x < width_ ? (width_ - 1 - x) / cell_ : 0;
+      const int take = std::min(runEnd - n, room);
+      n += take;
+      x += take * cell_;
+      if (n < runEnd) break;
+    }
+    return n;
+  }
+
+  [[nodiscard]] int FitMeasured(const char* text, int limit) const {
+    int x = 0;
+    int n = 0;
+    while (n < limit) {
+      if (text[n] == kTAB) {
+        const int w = TabWidth(x);
+        if (w < 0) break;
+        x += w;
+        ++n;
+        continue;
+      }
+      int run = 0;
+      while (run < kRunLength && n + run < limit && text[n + run] != kTAB) ++run;
+      int w = metrics_->TextWidth(font_, std::string_view(text + n, static_cast<std::size_t>(run)));
+      if (x + w < width_) {
+        x += w;
+        n += run;
+        continue;
+      }
+      // This run crosses the width: shorten it until what is left fits.
+      while (run > 0) {
+        --run;
+        w = run > 0 ? metrics_->TextWidth(font_, std::string_view(text + n, static_cast<std::size_t>(run))) : 0;
+        if (x + w < width_) break;
+      }
+      n += run;
+      break;
+    }
+    return n;
+  }
+
+  const TTabStops& tabs_;
+  const TFontMetrics* metrics_;
+  const TFont& font_;
+  int cell_;
+  int width_;
+};
+
+// Where the segment that starts at text ends: the characters that fit, moved back to a word boundary
+// when more text follows, and never more than a segment holds.
+int SegmentEnd(const TLineMeasure& measure, const TWrapSettings& wrap, const char* text, int remaining) {
+  const int cap = std::min(remaining, kMaxSegmentLength);
+  int n = measure.Fit(text, cap);
+  if (n >= remaining) return remaining;
+  const int window = std::min(remaining, kBreakWindow);
+  const int p = wrap.WordBreak != nullptr && *wrap.WordBreak ? (*wrap.WordBreak)(text, n, window, kWbLeft)
+                                                             : WordBreakLeft(text, n, window);
+  // A procedure may answer anything: a segment takes at least one character and at most what it holds.
+  return std::clamp(p, 1, cap);
 }
 
 }  // namespace
@@ -47,6 +140,7 @@ int DefaultWordBreak(const char* text, int p, int code, int remaining) noexcept 
 
 int WordBreakLeft(const char* text, int p, int remaining) noexcept {
   if (p >= remaining) return remaining;
+  if (p < 0) return 0;
   if (IsDelimiter(text[p])) {
     // Trailing blanks stay at the end of the upper segment.
     while (p < remaining && IsDelimiter(text[p])) ++p;
@@ -59,6 +153,7 @@ int WordBreakLeft(const char* text, int p, int remaining) noexcept {
 }
 
 int TTextStore::ReflowLine(TStoreView& view, int line, const TWrapSettings& wrap, const TTabStops& tabs) {
+  (void)view;
   TLineNode* const f = index_.Node(line);
   int parts = 1;
   std::size_t total = static_cast<std::size_t>(f->Length());
@@ -71,7 +166,9 @@ int TTextStore::ReflowLine(TStoreView& view, int line, const TWrapSettings& wrap
   const bool exempt = wrap.WrapOverride && wrap.OverrideChars != nullptr && f->Length() > 0 &&
                       f->Text()[0] != '\0' && std::strchr(wrap.OverrideChars, f->Text()[0]) != nullptr;
   const bool keep = total <= static_cast<std::size_t>(kMaxSegmentLength) && (!wrap.WordWrap || exempt);
-  if (keep && parts == 1) {
+  const TLineMeasure measure(wrap, tabs);
+  if (parts == 1 && (keep || SegmentEnd(measure, wrap, f->Text(), f->Length()) == f->Length())) {
+    // Already one segment that stays one: nothing to rebuild.
     f->LineState |= lsRepaint;
     return 1;
   }
@@ -88,20 +185,12 @@ int TTextStore::ReflowLine(TStoreView& view, int line, const TWrapSettings& wrap
     if (allStyled) style.append(reinterpret_cast<const char*>(s->StyleBytes()), static_cast<std::size_t>(s->Length()));
   }
 
-  const int width = std::clamp(wrap.WidthColumns, 1, kMaxSegmentLength + 1);
-  const std::uint32_t state = (f->LineState & ~lsHasTab) | lsRepaint;
+  const auto state = static_cast<std::uint16_t>((f->LineState & ~lsHasTab) | lsRepaint);
   std::vector<TNodePtr> pieces;
   const std::size_t length = text.size();
   for (std::size_t pos = 0; pos < length;) {
     const int remaining = static_cast<int>(std::min<std::size_t>(length - pos, 0x7FFFFFFF));
-    int n;
-    if (keep) {
-      n = remaining;
-    } else {
-      n = FitCount(text.data() + pos, std::min(remaining, kMaxSegmentLength + 1), width, tabs);
-      if (n < remaining) n = WordBreakLeft(text.data() + pos, n, remaining);
-      n = std::clamp(n, 1, std::min(remaining, kMaxSegmentLength));
-    }
+    const int n = keep ? remaining : SegmentEnd(measure, wrap, text.data() + pos, remaining);
     TNodePtr piece = AllocNode(text.data() + pos, n, n);
     piece->LineState |= state;
     piece->LineFlags = pieces.empty() ? f->LineFlags : lfContinuation;
@@ -110,17 +199,17 @@ int TTextStore::ReflowLine(TStoreView& view, int line, const TWrapSettings& wrap
     pieces.push_back(std::move(piece));
     pos += static_cast<std::size_t>(n);
   }
-
+  // Every piece is allocated: from here on nothing fails (the index reserves before it changes).
   TKeptValues kept = TakeKept(f);
   const std::int32_t arg1 = kept.Side.PaintArg1;
   const std::int32_t arg2 = kept.Side.PaintArg2;
+  const std::uint16_t flags = f->LineFlags;
   GiveKept(pieces.front().get(), kept);
-  pieces.front()->LineFlags = f->LineFlags;
+  pieces.front()->LineFlags = flags;
   for (std::size_t i = 1; i < pieces.size(); ++i) {
     if (arg1 != -1 || arg2 != -1) SetPaintArgs(pieces[i].get(), arg1, arg2);
   }
   const int produced = static_cast<int>(pieces.size());
-  (void)view;
   ReplaceLines(line, parts, pieces);
   return produced;
 }
@@ -128,6 +217,7 @@ int TTextStore::ReflowLine(TStoreView& view, int line, const TWrapSettings& wrap
 void TTextStore::Reflow(TStoreView& view, int firstLine, int lastLine) {
   if (lineCount_ == 0) return;
   view.StoreBeforeReflow();
+  if (lineCount_ == 0) return;
   const TWrapSettings wrap = view.WrapSettings();
   const TTabStops& tabs = TabsOf(view);
 
@@ -136,6 +226,18 @@ void TTextStore::Reflow(TStoreView& view, int firstLine, int lastLine) {
   int last = lastLine < 0 ? lineCount_ - 1 : std::clamp(lastLine, line, lineCount_ - 1);
   // Through the end of the logical line that holds last.
   while (last < lineCount_ - 1 && !index_.Node(last)->EndsWithCR()) ++last;
+
+  // The caches and counters are put right however the reflow ends: a measuring callback may raise.
+  struct TFinish {
+    TTextStore& store;
+    TStoreView& view;
+    ~TFinish() {
+      store.EnsureTopCache(view);
+      store.UpdateLongest();
+      // A join of a long logical line is not worth keeping the room for.
+      if (store.joinBuffer_.capacity() > kJoinBufferKeep) std::string().swap(store.joinBuffer_);
+    }
+  } finish{*this, view};
 
   int remainingOld = last - line + 1;  // segments of the original range still to reflow
   while (remainingOld > 0 && line < lineCount_) {
@@ -149,9 +251,6 @@ void TTextStore::Reflow(TStoreView& view, int firstLine, int lastLine) {
   int rows = view.ViewState().VisibleRows;
   for (TLineNode* s = line < lineCount_ ? index_.Node(line) : nullptr; s != nullptr && rows > 0; s = s->Next, --rows)
     s->LineState |= lsRepaint;
-
-  EnsureTopCache(view);
-  UpdateLongest();
 }
 
 }  // namespace quintor

@@ -64,6 +64,9 @@ class SplitVector {
 
   void Clear() noexcept { Delete(0, lengthBody_); }
 
+  // Makes room for count more values without moving the gap unless it has to grow.
+  void Reserve(std::ptrdiff_t count) { RoomFor(count); }
+
   [[nodiscard]] std::size_t Capacity() const noexcept { return body_.size(); }
 
  private:

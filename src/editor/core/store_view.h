@@ -3,6 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+
+#include "platform/canvas.h"
 
 namespace quintor {
 
@@ -23,12 +26,33 @@ struct TViewState {
   std::uint64_t TopLineStamp = 0;
 };
 
-// How over-long logical lines are cut and how word wrap measures (in character columns).
+// The word-break procedure a reflow asks where a segment may end: (text, current position, characters
+// available, code) -> position. Code 0 asks for the break at or before the position (see
+// DefaultWordBreak in text_store.h).
+using TWordBreakProc = std::function<int(const char* text, int current, int count, int code)>;
+
+// How over-long logical lines are cut and how word wrap measures. A segment holds the characters
+// whose widths, added up from its start, stay below the wrap width.
 struct TWrapSettings {
   bool WordWrap = false;
   bool WrapOverride = false;        // lines starting with an override character are never wrapped
   const char* OverrideChars = ">|:";
-  int WidthColumns = 2048;          // wrap width; a segment holds the characters that stay below it
+  int WidthColumns = 2048;          // wrap width in character widths, used while WidthPixels is 0
+  int WidthPixels = 0;              // wrap width in pixels; 0: WidthColumns character widths
+  int CharWidth = 1;                // pixels of one character with a fixed pitch
+  // Text extents of Font for a proportional face; none measures every character as CharWidth.
+  const TFontMetrics* Metrics = nullptr;
+  TFont Font;
+  // Replaces the default word break when set; what it returns is clamped to what a segment holds.
+  const TWordBreakProc* WordBreak = nullptr;
+
+  [[nodiscard]] int Width() const noexcept {
+    const int cell = CharWidth > 0 ? CharWidth : 1;
+    if (WidthPixels > 0) return WidthPixels;
+    // Wider than a segment can hold is no different from as wide as that.
+    const int columns = WidthColumns < 1 ? 1 : (WidthColumns > 2048 ? 2048 : WidthColumns);
+    return columns * cell;
+  }
 };
 
 class TStoreView {

@@ -81,7 +81,7 @@ TEST_F(SaveTest, WriteRangeTranslatesOnlyTheLineEndsInsideTheRange) {
   const std::vector<TRangeCase> cases = {
       {1, 4, ssfCRLF, "b\r\nc"},   {0, 3, ssfLF, "ab\n"},        {0, 8, ssfStoredCR, "ab\rcd\ref"},
       {4, 1, ssfCRLF, "b\r\nc"},   {-5, 100, ssfLF, "ab\ncd\nef"}, {3, 3, ssfCRLF, ""},
-      {2, 3, ssfCRLF, "\r\n"},     {0, 8, 3, ""},                 {0, 8, 16, ""},
+      {2, 3, ssfCRLF, "\r\n"},     {0, 8, 9, "ab\ncd\nef"},       {0, 8, 16, "ab\rcd\ref"},
   };
   for (const TRangeCase& c : cases) {
     SCOPED_TRACE(std::to_string(c.start) + ".." + std::to_string(c.end) + " format " + std::to_string(c.format));
@@ -124,10 +124,11 @@ TEST(SaveExport, RtfAndHtmlGoToTheExportHooks) {
   memo.Output = "<a>";
   TMemoryStream small;
   EXPECT_THROW(memo.SaveToStream(&small), EFileSaveError);
-  // No export of RTF is served here: nothing is written, which is reported.
+  // An export the control does not replace is the control's own.
   memo.SaveFormat = TSaveFormat::sfRTF;
-  TMemoryStream none;
-  EXPECT_THROW(memo.SaveToStream(&none), EFileSaveError);
+  TMemoryStream rtf;
+  memo.SaveToStream(&rtf);
+  EXPECT_EQ(Contents(rtf).rfind("{\\rtf1 ", 0), 0u);
 }
 
 class SaveFileTest : public SaveTest {

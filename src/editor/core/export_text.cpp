@@ -1,0 +1,95 @@
+#include "editor/core/export_text.h"
+
+#include <array>
+#include <cstdio>
+
+namespace quintor {
+
+namespace {
+
+// One table entry: up to 8 characters of output.
+struct TCharText {
+  std::array<char, 8> Chars{};
+  std::uint8_t Length = 0;
+  void Set(std::string_view text) noexcept {
+    Length = static_cast<std::uint8_t>(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) Chars[i] = text[i];
+  }
+  [[nodiscard]] std::string_view View() const noexcept { return {Chars.data(), Length}; }
+};
+
+using TCharTable = std::array<TCharText, 256>;
+
+TCharTable MakeRtfTable() noexcept {
+  TCharTable table;
+  for (int c = 0; c < 256; ++c) {
+    TCharText& entry = table[static_cast<std::size_t>(c)];
+    if (c == 0) continue;
+    if (c < 32 || c >= 128) {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "\\'%02x", c);
+      entry.Set(hex);
+    } else {
+      const char ch = static_cast<char>(c);
+      entry.Set(std::string_view(&ch, 1));
+    }
+  }
+  table['\t'].Set("\\tab ");
+  table['\f'].Set("\\page ");
+  table['\r'].Set("\\line ");
+  table['\''].Set("\\'27");
+  table['\\'].Set("\\\\");
+  table['{'].Set("\\{");
+  table['}'].Set("\\}");
+  return table;
+}
+
+TCharTable MakeHtmlTable() noexcept {
+  TCharTable table;
+  for (int c = 32; c < 256; ++c) {
+    TCharText& entry = table[static_cast<std::size_t>(c)];
+    if (c >= 128) {
+      char ref[8];
+      std::snprintf(ref, sizeof ref, "&#%d;", c);
+      entry.Set(ref);
+    } else {
+      const char ch = static_cast<char>(c);
+      entry.Set(std::string_view(&ch, 1));
+    }
+  }
+  table['\t'].Set("&nbsp;");
+  table[160].Set("&nbsp;");
+  table['"'].Set("&quot;");
+  table['<'].Set("&lt;");
+  table['>'].Set("&gt;");
+  table['&'].Set("&amp;");
+  return table;
+}
+
+const TCharTable& RtfTable() noexcept {
+  static const TCharTable table = MakeRtfTable();
+  return table;
+}
+
+const TCharTable& HtmlTable() noexcept {
+  static const TCharTable table = MakeHtmlTable();
+  return table;
+}
+
+void AppendMapped(std::string& out, std::string_view text, const TCharTable& table) {
+  for (char c : text) {
+    const TCharText& entry = table[static_cast<unsigned char>(c)];
+    if (entry.Length == 1) out.push_back(entry.Chars[0]);
+    else out.append(entry.Chars.data(), entry.Length);
+  }
+}
+
+}  // namespace
+
+std::string_view RtfCharText(unsigned char c) noexcept { return RtfTable()[c].View(); }
+std::string_view HtmlCharText(unsigned char c) noexcept { return HtmlTable()[c].View(); }
+
+void AppendRtfText(std::string& out, std::string_view text) { AppendMapped(out, text, RtfTable()); }
+void AppendHtmlText(std::string& out, std::string_view text) { AppendMapped(out, text, HtmlTable()); }
+
+}  // namespace quintor
