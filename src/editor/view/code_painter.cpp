@@ -1,0 +1,301 @@
+#include "editor/view/code_painter.h"
+
+#include <algorithm>
+#include <span>
+#include <string>
+
+#include "editor/core/effect_colors.h"
+#include "editor/core/text_store.h"
+#include "lang/option_bits.h"
+
+namespace quintor {
+
+namespace {
+
+constexpr int kMaxLineNumberDigits = 7;
+
+}  // namespace
+
+TCodePainter::TViewKey TCodePainter::CurrentKey() const {
+  const TSM_Settings& settings = memo_.settings();
+  TViewKey key;
+  key.TopLineOffset = memo_.TopLineOffset();
+  key.LeftColumn = memo_.LeftColumn();
+  key.TextLeft = memo_.TextLeft();
+  key.CharWidth = memo_.CharWidth();
+  key.LineHeight = memo_.LineHeight();
+  key.Width = host_.ClientWidth();
+  key.Height = host_.ClientHeight();
+  key.Gutter = settings.GutterWidth;
+  key.Margin = settings.MarginWidth;
+  key.RightMargin = settings.RightMargin;
+  key.Options = settings.Options;
+  key.Enabled = memo_.Enabled;
+  key.Focused = host_.Focused();
+  key.HideSelection = memo_.HideSelection;
+  key.Settings = &settings;
+  return key;
+}
+
+void TCodePainter::Paint(TCanvas& canvas) {
+  const int width = host_.ClientWidth();
+  const int height = host_.ClientHeight();
+  if (memo_.Updating() || width <= 0 || height <= 0) return;
+  if (host_.Focused() && !memo_.DesignMode()) host_.DestroyCaret();
+  TPaintRequest request;
+  request.Area = TRect(0, 0, width, height);
+  request.Canvas = &canvas;
+  PaintLines(request);
+  if (memo_.ShowFocusLine()) DrawFocusLine(canvas);
+  memo_.PlaceCaret();
+  memo_.SyncScrollBars();
+}
+
+void TCodePainter::PaintLines(TPaintRequest& request) {
+  request.PageNumber = 1;
+  stats_ = TPaintStats{};
+  if (request.Canvas == nullptr) return;
+  TCanvas& canvas = *request.Canvas;
+  TTextStore& store = memo_.Store();
+  const TSM_Settings& settings = memo_.settings();
+  const TSystemPalette& palette = Palette();
+
+  // Scrolling, resizing, a new font or options, focus (which shows or hides the selection): the lines
+  // already on screen no longer match, so every visible line is drawn again.
+  const TViewKey key = CurrentKey();
+  if (!(key == lastKey_)) {
+    repaintAll_ = true;
+    lastKey_ = key;
+  }
+
+  // The top segment is found through the line index, never by walking from the start of the text.
+  TLineLocation top;
+  if (memo_.TopLine() < store.LineCount()) top = store.LineByIndex(memo_.TopLine());
+  lineHeight_ = std::max(1, memo_.LineHeight());
+  if (repaintAll_) {
+    // Every row the area shows, the partly visible last one included.
+    const int rows = (request.Area.bottom - request.Area.top) / lineHeight_ + 2;
+    TLineNode* s = top.Segment;
+    for (int i = 0; s != nullptr && i < rows; ++i, s = s->Next) s->LineState |= lsRepaint;
+    repaintAll_ = false;
+  }
+
+  charWidth_ = std::max(1, memo_.CharWidth());
+  spacing_.fill(charWidth_);
+  right_ = request.Area.right;
+  const int textLeft = request.Area.left + memo_.TextLeft();
+  const TEffectColors plain = ResolveEffectColors(settings, 0, palette);
+  plainText_ = plain.Text;
+  plainBack_ = plain.Back;
+  highlightText_ = ColorToRGB(settings.SelTextColorDefault ? clHighlightText : settings.SelTextColor, palette);
+  highlightBack_ = ColorToRGB(settings.SelTextBackDefault ? clHighlight : settings.SelTextBack, palette);
+  const TColor marginColor = settings.MarginColorDefault ? plainBack_ : ColorToRGB(settings.MarginColor, palette);
+  const bool showGutter = settings.GutterWidth > 0 && settings.Has(smoShowGutter);
+  const bool showSelection = memo_.SelAnchor() != memo_.SelCaret() && (host_.Focused() || !memo_.HideSelection);
+  const int selStart = memo_.SelStart();
+  const int selEnd = memo_.SelEnd();
+  const int first = memo_.LeftColumn();
+  const bool singleLine = store.LineCount() == 1;
+
+  canvas.SetClip(request.Area);
+  TLineNode* segment = top.Segment;
+  int offset = top.Start;
+  int lineNumber = memo_.TopLine() + 1;
+  bool firstOfLine = segment == nullptr || segment->Prev == nullptr || segment->Prev->EndsWithCR();
+  for (y_ = request.Area.top; y_ < request.Area.bottom; y_ += lineHeight_) {
+    x_ = textLeft;
+    if (segment != nullptr) ++stats_.SegmentsVisited;
+    const bool marked = segment == nullptr || singleLine || (segment->LineState & (lsRepaint | lsRestyle)) != 0;
+    if (marked && showGutter) PaintGutter(canvas, segment, y_, lineNumber, firstOfLine);
+    if (settings.MarginWidth > 0)
+      canvas.FillRect(TRect(textLeft - settings.MarginWidth, y_, textLeft, y_ + lineHeight_), marginColor);
+    if (segment == nullptr) {
+      FillToRight(canvas, RunColorsDisabled(plainBack_));
+      PaintGuides(canvas, y_);
+      continue;
+    }
+    if (marked) {
+      BuildDisplayLine(line_, *segment, selStart, selEnd, offset, settings.Tabs);
+      displayExtent_ = std::max(displayExtent_, line_.Length());
+      const int length = line_.Length();
+      const char last = length > 0 ? line_.Text.back() : '\0';
+      // The draw count: one past the last column, unless the line ends in a line break or a space.
+      const int n = length + ((length > 0 && (last == kCR || last == ' ')) ? 0 : 1);
+      int s = line_.SelStartColumn;
+      int e = line_.SelEndColumn;
+      if (showSelection && ((s <= 0 && e > 0) || (s >= 0 && s < n))) {
+        const bool pastEnd = e >= n;
+        s = std::max(s, 0);
+        e = std::min(e, n);
+        DrawRuns(canvas, *segment, first, s, false);
+        if (pastEnd) {
+          DrawRuns(canvas, *segment, s, n - 1, true);
+          if (x_ < right_) FillToRight(canvas, RunColors(*segment, 0, true).Back);
+        } else {
+          DrawRuns(canvas, *segment, s, e, true);
+          DrawRuns(canvas, *segment, e, n - 1, false);
+          if (x_ < right_) FillToRight(canvas, LineBack(*segment));
+        }
+      } else {
+        DrawRuns(canvas, *segment, first, n - 1, false);
+        if (x_ < right_) FillToRight(canvas, LineBack(*segment));
+      }
+      PaintGuides(canvas, y_);
+      ++stats_.LinesDrawn;
+    }
+    offset += segment->Length();
+    // lsRescan stays: it is the highlighter's note that the line still has to be scanned, and a paint
+    // that came first must not make it skip the line.
+    segment->LineState = static_cast<std::uint16_t>(segment->LineState & ~(lsRepaint | lsRestyle));
+    firstOfLine = segment->EndsWithCR();
+    if (firstOfLine) ++lineNumber;
+    segment = segment->Next;
+  }
+  canvas.SetClip(TRect());
+  request.NextY = y_;
+}
+
+void TCodePainter::DrawFocusLine(TCanvas& canvas) {
+  const int top = memo_.PointFromOffset(memo_.SelCaret()).y;
+  const int height = host_.ClientHeight();
+  if (top < 0 || top > height) return;
+  const int right = host_.ClientWidth();
+  const TColor color = ResolveEffectColors(memo_.settings(), 0, Palette()).Back ^ 0xFFFFFFu;
+  canvas.Line(TPoint(memo_.TextLeft(), top), TPoint(right, top), color, false);
+  const int bottom = top + memo_.LineHeight() - 1;
+  canvas.Line(TPoint(memo_.TextLeft(), bottom), TPoint(right, bottom), color, false);
+}
+
+TColor TCodePainter::RunColorsDisabled(TColor back) const {
+  return memo_.Enabled || memo_.DesignMode() ? back : kDisabledBack;
+}
+
+void TCodePainter::PaintGutter(TCanvas& canvas, const TLineNode* segment, int y, int lineNumber, bool firstOfLine) {
+  const TSM_Settings& settings = memo_.settings();
+  const int gutter = settings.GutterWidth;
+  const TColor color = ColorToRGB(settings.GutterColorDefault ? SystemColor(0) : settings.GutterColor, Palette());
+  const TRect cell(0, y, gutter, y + lineHeight_);
+  canvas.FillRect(cell, color);
+  if (gutter > 9) canvas.Line(TPoint(gutter - 2, y), TPoint(gutter - 2, y + lineHeight_ - 1), clWhite, false);
+  if (segment == nullptr || !settings.Has(smoLineNumbers) || !firstOfLine) return;
+  if (segment->LineFlags != 0 || segment->MarkBits != 0) return;
+  std::string digits = std::to_string(lineNumber);
+  if (digits.size() > kMaxLineNumberDigits) digits.erase(0, digits.size() - kMaxLineNumberDigits);
+  TFont font;
+  font.Name = settings.GutterFont.Name;
+  font.Size = settings.GutterFont.Size;
+  font.Style = settings.GutterFont.Style;
+  font.Color = settings.GutterFont.Color;
+  const int top = y + (lineHeight_ < 9 ? 0 : (lineHeight_ - 8) / 2);
+  canvas.TextOut(2, top, cell, font, ColorToRGB(font.Color, Palette()), clNone, digits, {});
+}
+
+void TCodePainter::PaintGuides(TCanvas& canvas, int y) {
+  const TSM_Settings& settings = memo_.settings();
+  const int first = memo_.LeftColumn();
+  // A guide at a column left of the view, or past its last whole column, is not drawn.
+  auto guide = [&](int column, bool dotted) {
+    if (first >= column || column - first >= memo_.VisibleColumns()) return;
+    const int x = (column - first) * charWidth_ + memo_.TextLeft();
+    canvas.Line(TPoint(x, y), TPoint(x, y + lineHeight_ - 1), kGuideColor, dotted);
+  };
+  if (settings.Has(smoShowRMargin)) guide(settings.RightMargin, false);
+  if (settings.Has(smoWordWrap) && settings.Has(smoShowWrapColumn) && settings.WordWrapColumn >= 1)
+    guide(settings.WordWrapColumn, true);
+}
+
+void TCodePainter::FillToRight(TCanvas& canvas, TColor color) {
+  if (x_ >= right_) return;
+  canvas.FillRect(TRect(x_, y_, right_, y_ + lineHeight_), color);
+  x_ = right_;
+}
+
+TCodePainter::TColors TCodePainter::RunColors(const TLineNode& segment, int effectIndex, bool selected) const {
+  const TSM_Settings& settings = memo_.settings();
+  const bool highlight = settings.Has(smoSyntaxHighlight);
+  const TEffectColors effect = ResolveEffectColors(settings, highlight ? effectIndex : 0, Palette());
+  TColors colors{effect.Text, effect.Back};
+  if (selected) {
+    colors = TColors{highlightText_, highlightBack_};
+  } else if (highlight && segment.HasSideData()) {
+    const std::int32_t back = memo_.Store().PaintArg1(&segment);
+    if (back != -1) {
+      colors.Back = ColorToRGB(static_cast<TColor>(back), Palette());
+      colors.Text = ColorToRGB(static_cast<TColor>(memo_.Store().PaintArg2(&segment)), Palette());
+    }
+  }
+  colors.Back = RunColorsDisabled(colors.Back);
+  return colors;
+}
+
+TColor TCodePainter::LineBack(const TLineNode& segment) const { return RunColors(segment, 0, false).Back; }
+
+int TCodePainter::RunWidth(const TFont& font, int from, int count) const {
+  if (memo_.FixedPitch()) return count * charWidth_;
+  const std::string_view text(line_.Text.data() + from, static_cast<std::size_t>(count));
+  return host_.Metrics().TextWidth(font, text) + host_.Metrics().Metrics(font).Overhang;
+}
+
+void TCodePainter::DrawRuns(TCanvas& canvas, const TLineNode& segment, int from, int to, bool selected) {
+  from = std::max(from, memo_.LeftColumn());
+  to = std::min(to, line_.Length());
+  while (from < to && x_ < right_) {
+    int end = from + 1;
+    int effectIndex = 0;
+    if (line_.HasStyles()) {
+      const std::uint8_t style = line_.Styles[static_cast<std::size_t>(from)];
+      while (end < to && line_.Styles[static_cast<std::size_t>(end)] == style) ++end;
+      effectIndex = memo_.settings().GetMap(style);
+    } else {
+      end = to;
+    }
+    DrawRun(canvas, segment, from, end - from, effectIndex, selected);
+    from = end;
+  }
+}
+
+void TCodePainter::DrawRun(TCanvas& canvas, const TLineNode& segment, int from, int count, int effectIndex,
+                           bool selected) {
+  const TSM_Settings& settings = memo_.settings();
+  const TColors colors = RunColors(segment, effectIndex, selected);
+  TFont font = memo_.Font();
+  font.Style = settings.GetEffect(settings.Has(smoSyntaxHighlight) ? effectIndex : 0).FontStyle;
+  const int width = RunWidth(font, from, count);
+  TRect rect(x_, y_, x_ + width, y_ + lineHeight_);
+  int output = count;
+  if (rect.right > right_) {
+    // Only about one and a half widths of what still fits is handed on; the clip does the rest.
+    rect.right = right_;
+    const int k = (right_ - x_) / charWidth_;
+    output = std::min(count, k == 0 ? 1 : 3 * k / 2);
+  } else if (static_cast<unsigned char>(line_.Text[static_cast<std::size_t>(from + count - 1)]) < ' ') {
+    --output;  // a trailing control character keeps its cell, drawn as background only
+  }
+  if (output <= 0) {
+    canvas.FillRect(rect, colors.Back);
+    x_ = rect.right;
+    return;
+  }
+  if (!memo_.FixedPitch()) {
+    canvas.TextOut(x_, y_, rect, font, colors.Text, colors.Back,
+                   std::string_view(line_.Text.data() + from, static_cast<std::size_t>(output)), {});
+    x_ = rect.right;
+    return;
+  }
+  // The advance array covers kSpacingCount characters: longer runs go out in pieces on the same grid.
+  int done = 0;
+  int px = x_;
+  while (done < output && px < rect.right) {
+    const int piece = std::min(output - done, kSpacingCount);
+    const bool last = done + piece >= output;
+    TRect clip(px, rect.top, last ? rect.right : std::min(rect.right, px + piece * charWidth_), rect.bottom);
+    canvas.TextOut(px, y_, clip, font, colors.Text, colors.Back,
+                   std::string_view(line_.Text.data() + from + done, static_cast<std::size_t>(piece)),
+                   std::span<const int>(spacing_.data(), static_cast<std::size_t>(piece)));
+    done += piece;
+    px = clip.right;
+  }
+  x_ = rect.right;
+}
+
+}  // namespace quintor

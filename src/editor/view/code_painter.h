@@ -1,0 +1,103 @@
+// Draws an editor control on a canvas: gutter with line numbers, margin strip, each visible line as
+// runs coloured through the style map and the effects, the selection and the right-margin line. Only
+// the lines whose look changed are drawn, unless a repaint of everything is pending.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "editor/core/code_memo.h"
+#include "editor/view/display_line.h"
+#include "platform/draw_canvas.h"
+
+namespace quintor {
+
+struct TPaintRequest {
+  TRect Area;                  // on screen: the client area from (0, 0)
+  TCanvas* Canvas = nullptr;
+  bool Printing = false;
+  bool LineRange = false;
+  int PageNumber = 0;
+  int NextY = 0;
+  int FirstLine = 0;
+  int LastLine = 0;
+};
+
+// What the last paint did, for tests and benchmarks.
+struct TPaintStats {
+  int SegmentsVisited = 0;  // segments the paint walked over
+  int LinesDrawn = 0;       // lines whose text was drawn
+};
+
+class TCodePainter {
+ public:
+  // Advances handed with fixed-pitch text: runs are output in pieces of at most this many characters.
+  static constexpr int kSpacingCount = 301;
+  static constexpr TColor kGuideColor = 0xC0C0C0;
+  static constexpr TColor kDisabledBack = 0xC0C0C0;
+
+  TCodePainter(TCustomCodeMemo& memo, TControlHost& host) : memo_(memo), host_(host) {}
+
+  // The next paint draws every visible line.
+  void RequestRepaintAll() noexcept { repaintAll_ = true; }
+  // The whole client area, then the caret and the scroll bars.
+  void Paint(TCanvas& canvas);
+  void PaintLines(TPaintRequest& request);
+  // Two lines framing the caret's line, in the inverse of the plain background.
+  void DrawFocusLine(TCanvas& canvas);
+
+  [[nodiscard]] const TPaintStats& LastPaint() const noexcept { return stats_; }
+  // The widest display line painted so far (TABs expanded): the horizontal scroll extent. The text
+  // store's LongestLine stays the longest segment, which the reflow relies on.
+  [[nodiscard]] int DisplayExtent() const noexcept { return displayExtent_; }
+
+ private:
+  struct TViewKey {
+    int TopLineOffset = -1, LeftColumn = -1, TextLeft = -1, CharWidth = -1, LineHeight = -1;
+    int Width = -1, Height = -1, Gutter = -1, Margin = -1, RightMargin = -1;
+    std::uint32_t Options = 0;
+    bool Enabled = true, Focused = false, HideSelection = true;
+    const TSM_Settings* Settings = nullptr;
+    friend bool operator==(const TViewKey&, const TViewKey&) = default;
+  };
+  struct TColors {
+    TColor Text;
+    TColor Back;
+  };
+
+  [[nodiscard]] TViewKey CurrentKey() const;
+  void PaintGutter(TCanvas& canvas, const TLineNode* segment, int y, int lineNumber, bool firstOfLine);
+  void PaintGuides(TCanvas& canvas, int y);
+  // Draws display columns [from, to) (from at least the first visible column) as runs.
+  void DrawRuns(TCanvas& canvas, const TLineNode& segment, int from, int to, bool selected);
+  void DrawRun(TCanvas& canvas, const TLineNode& segment, int from, int count, int effectIndex, bool selected);
+  void FillToRight(TCanvas& canvas, TColor color);
+  [[nodiscard]] TColors RunColors(const TLineNode& segment, int effectIndex, bool selected) const;
+  [[nodiscard]] TColor LineBack(const TLineNode& segment) const;
+  // back, or the silver of a disabled control.
+  [[nodiscard]] TColor RunColorsDisabled(TColor back) const;
+  [[nodiscard]] int RunWidth(const TFont& font, int from, int count) const;
+  [[nodiscard]] const TSystemPalette& Palette() const { return host_.SystemColors(); }
+
+  TCustomCodeMemo& memo_;
+  TControlHost& host_;
+  bool repaintAll_ = true;
+  TViewKey lastKey_;
+  TPaintStats stats_;
+  int displayExtent_ = 0;
+  TDisplayLine line_;
+  std::array<int, kSpacingCount> spacing_{};
+
+  // Per paint.
+  int x_ = 0;
+  int y_ = 0;
+  int right_ = 0;
+  int lineHeight_ = 17;
+  int charWidth_ = 8;
+  TColor plainText_ = clBlack;
+  TColor plainBack_ = clWhite;
+  TColor highlightText_ = clWhite;
+  TColor highlightBack_ = clBlack;
+};
+
+}  // namespace quintor

@@ -1,0 +1,59 @@
+#include "platform/recording_canvas.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace quintor {
+
+void TRecordingCanvas::FillRect(const TRect& rect, TColor color) {
+  TCanvasOp op;
+  op.Kind = TCanvasOpKind::okFill;
+  op.Rect = rect;
+  op.Color = color;
+  Ops.push_back(std::move(op));
+}
+
+void TRecordingCanvas::TextOut(int x, int y, const TRect& clip, const TFont& font, TColor text, TColor back,
+                               std::string_view chars, std::span<const int> advances) {
+  // A caller handing fewer advances than characters would make a real backend read past its array.
+  if (!advances.empty() && advances.size() != chars.size())
+    throw std::logic_error("text output with an advance array of the wrong length");
+  TCanvasOp op;
+  op.Kind = TCanvasOpKind::okText;
+  op.Rect = clip;
+  op.At = TPoint(x, y);
+  op.Text = std::string(chars);
+  op.FontStyle = font.Style;
+  op.FontName = font.Name;
+  op.Color = text;
+  op.Back = back;
+  op.Advances = static_cast<int>(advances.size());
+  op.AdvancesMatchCells =
+      advances.empty() || std::all_of(advances.begin(), advances.end(), [&](int a) { return a == advances[0]; });
+  Ops.push_back(std::move(op));
+}
+
+void TRecordingCanvas::Line(TPoint from, TPoint to, TColor color, bool dotted) {
+  TCanvasOp op;
+  op.Kind = TCanvasOpKind::okLine;
+  op.Rect = TRect(from.x, from.y, to.x, to.y);
+  op.Color = color;
+  op.Dotted = dotted;
+  Ops.push_back(std::move(op));
+}
+
+void TRecordingCanvas::SetClip(const TRect& rect) {
+  TCanvasOp op;
+  op.Kind = TCanvasOpKind::okClip;
+  op.Rect = rect;
+  Ops.push_back(std::move(op));
+}
+
+std::vector<TCanvasOp> TRecordingCanvas::Texts() const {
+  std::vector<TCanvasOp> texts;
+  for (const TCanvasOp& op : Ops)
+    if (op.Kind == TCanvasOpKind::okText) texts.push_back(op);
+  return texts;
+}
+
+}  // namespace quintor

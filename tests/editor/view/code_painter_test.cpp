@@ -1,0 +1,472 @@
+#include "editor/view/code_painter.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "editor/core/code_memo_hosting.h"
+#include "editor/core/effect_colors.h"
+#include "lang/builtin/builtin_languages.h"
+#include "lang/code_memo_parser.h"
+#include "lang/option_bits.h"
+#include "platform/headless_host.h"
+#include "platform/recording_canvas.h"
+
+namespace quintor {
+namespace {
+
+constexpr int kRow = 17;   // headless line height
+constexpr int kCell = 8;   // headless character width
+
+// A focused control on a headless host, its painter and a canvas that records what is drawn.
+class PainterTest : public ::testing::Test {
+ protected:
+  explicit PainterTest(int width = 640, int height = 170) : host(width, height), memo(host), painter(memo, host) {
+    host.SetFocused(true);
+    memo.MeasureFont();
+  }
+  void Load(const std::string& text) {
+    memo.SetSelection(-1, 0, true);
+    memo.ReplaceSel(text);
+    memo.SetSelection(0, 0, true);
+    memo.ClearLog();
+  }
+  // Paints and returns what was drawn.
+  const TRecordingCanvas& Paint() {
+    canvas.Clear();
+    painter.Paint(canvas);
+    return canvas;
+  }
+  // The text outputs of the text area (the gutter numbers excluded).
+  [[nodiscard]] std::vector<TCanvasOp> TextRuns() const {
+    std::vector<TCanvasOp> runs;
+    for (const TCanvasOp& op : canvas.Texts())
+      if (op.At.x >= memo.TextLeft()) runs.push_back(op);
+    return runs;
+  }
+  [[nodiscard]] std::vector<TCanvasOp> GutterTexts() const {
+    std::vector<TCanvasOp> texts;
+    for (const TCanvasOp& op : canvas.Texts())
+      if (op.At.x < memo.TextLeft()) texts.push_back(op);
+    return texts;
+  }
+  [[nodiscard]] std::vector<TCanvasOp> RowRuns(int row) const {
+    std::vector<TCanvasOp> runs;
+    for (const TCanvasOp& op : TextRuns())
+      if (op.At.y == row * kRow) runs.push_back(op);
+    return runs;
+  }
+  [[nodiscard]] std::string RowText(int row) const {
+    std::string text;
+    for (const TCanvasOp& op : TextRuns())
+      if (op.At.y == row * kRow) text += op.Text;
+    return text;
+  }
+  [[nodiscard]] TEffectColors Plain() const { return ResolveEffectColors(memo.settings(), 0, host.SystemColors()); }
+
+  THeadlessHost host;
+  TCodeMemo memo;
+  TCodePainter painter;
+  TRecordingCanvas canvas;
+};
+
+TEST_F(PainterTest, AfterTypingOnlyTheChangedLineIsDrawnAgain) {
+  Load("alpha\nbeta\ngamma\ndelta\n");
+  Paint();
+  EXPECT_EQ(RowText(0), "alpha");
+  EXPECT_EQ(RowText(3), "delta");
+  EXPECT_EQ(painter.LastPaint().LinesDrawn, 4);
+
+  Paint();
+  EXPECT_TRUE(TextRuns().empty());
+  EXPECT_EQ(painter.LastPaint().LinesDrawn, 0);
+
+  memo.SetSelection(8, 8);  // after "be"
+  char key = 'x';
+  memo.KeyPress(key);
+  Paint();
+  EXPECT_EQ(painter.LastPaint().LinesDrawn, 1);
+  ASSERT_FALSE(TextRuns().empty());
+  for (const TCanvasOp& op : TextRuns()) EXPECT_EQ(op.At.y, 1 * kRow) << op.Text;
+  EXPECT_EQ(RowText(1), "bexta");
+
+  // Scrolling invalidates every line on screen, with no line marked by the control.
+  memo.ScrollTo(0, 1, true);
+  Paint();
+  EXPECT_EQ(RowText(0), "bexta");
+  EXPECT_EQ(RowText(2), "delta");
+}
+
+TEST_F(PainterTest, LinesPastTheEndAndAnEmptyTextAreFilledWithThePlainBackground) {
+  Paint();
+  const TEffectColors plain = Plain();
+  int fills = 0;
+  for (const TCanvasOp& op : canvas.Ops) {
+    if (op.Kind != TCanvasOpKind::okFill || op.Rect.left != memo.TextLeft()) continue;
+    EXPECT_EQ(op.Color, plain.Back);
+    EXPECT_EQ(op.Rect.right, 640);
+    ++fills;
+  }
+  EXPECT_EQ(fills, 10);  // 170 pixels of 17-pixel rows
+  EXPECT_TRUE(TextRuns().empty());
+}
+
+TEST_F(PainterTest, SelectionColoursFollowFocusAndHideSelection) {
+  Load("abcd\nefgh\n");
+  const TColor selText = ColorToRGB(clHighlightText, host.SystemColors());
+  const TColor selBack = ColorToRGB(clHighlight, host.SystemColors());
+  ASSERT_NE(selBack, Plain().Back);
+  memo.SetSelection(1, 3);
+  Paint();
+  std::vector<TCanvasOp> runs = RowRuns(0);
+  ASSERT_EQ(runs.size(), 3u);
+  EXPECT_EQ(runs[0].Text, "a");
+  EXPECT_EQ(runs[0].Back, Plain().Back);
+  EXPECT_EQ(runs[1].Text, "bc");
+  EXPECT_EQ(runs[1].Color, selText);
+  EXPECT_EQ(runs[1].Back, selBack);
+  EXPECT_EQ(runs[1].At.x, memo.TextLeft() + kCell);
+  EXPECT_EQ(runs[2].Text, "d");
+  EXPECT_EQ(runs[2].Back, Plain().Back);
+
+  // Settings colours that are not marked default win.
+  memo.Settings().SelTextColor = 0x00FF00;
+  memo.Settings().SelTextBack = 0x123456;
+  memo.SetSelection(1, 3);
+  painter.RequestRepaintAll();
+  Paint();
+  EXPECT_EQ(RowRuns(0).at(1).Color, 0x00FF00u);
+  EXPECT_EQ(RowRuns(0).at(1).Back, 0x123456u);
+
+  host.SetFocused(false);  // HideSelection is on: no selection without focus
+  Paint();
+  for (const TCanvasOp& op : TextRuns()) EXPECT_EQ(op.Back, Plain().Back) << op.Text;
+  memo.HideSelection = false;
+  Paint();
+  EXPECT_EQ(RowRuns(0).at(1).Back, 0x123456u);
+}
+
+TEST_F(PainterTest, ASelectionFillsToTheRightEdgeOnlyWhenItContinuesPastTheLine) {
+  Load("abcd\nefgh\nijkl");
+  const TColor selBack = ColorToRGB(clHighlight, host.SystemColors());
+  auto trailingFill = [this](int row) {
+    TColor color = clNone;
+    for (const TCanvasOp& op : canvas.Ops)
+      if (op.Kind == TCanvasOpKind::okFill && op.Rect.top == row * kRow && op.Rect.right == 640 &&
+          op.Rect.left > memo.TextLeft())
+        color = op.Color;
+    return color;
+  };
+  memo.SetSelection(2, 4);  // "cd", up to the line end
+  Paint();
+  EXPECT_EQ(trailingFill(0), Plain().Back);
+  memo.SetSelection(2, 7);  // "cd", the line end and "ef"
+  Paint();
+  EXPECT_EQ(trailingFill(0), selBack);
+  EXPECT_EQ(trailingFill(1), Plain().Back);
+  EXPECT_EQ(RowText(1), "efgh");
+  memo.SetSelection(12, 14);  // "jk" of a last line without a line break
+  Paint();
+  EXPECT_EQ(trailingFill(2), Plain().Back);
+}
+
+TEST_F(PainterTest, GutterShowsLineNumbersOfTheFirstDisplayLineOfEachLine) {
+  std::string text;
+  for (int i = 0; i < 30; ++i) text += "line\n";
+  Load(text);
+  memo.Settings().Options |= smoLineNumbers;
+  memo.Store().LineByIndex(2).Segment->LineFlags = 1;  // a bookmark takes the number's place
+  Paint();
+  std::vector<std::string> numbers;
+  for (const TCanvasOp& op : GutterTexts()) {
+    numbers.push_back(op.Text);
+    EXPECT_EQ(op.At.x, 2);
+    EXPECT_EQ(op.Back, clNone);  // drawn transparently over the gutter
+    EXPECT_EQ(op.FontName, memo.settings().GutterFont.Name);
+    EXPECT_EQ(op.At.y % kRow, (kRow - 8) / 2);
+  }
+  EXPECT_EQ(numbers, (std::vector<std::string>{"1", "2", "4", "5", "6", "7", "8", "9", "10"}));
+
+  memo.ScrollTo(0, 20, true);
+  Paint();
+  ASSERT_FALSE(GutterTexts().empty());
+  EXPECT_EQ(GutterTexts().front().Text, "21");
+  EXPECT_EQ(GutterTexts().front().At.y, (kRow - 8) / 2);
+
+  // Gutter off: no numbers, and the text starts at the margin.
+  memo.Settings().Options &= ~smoShowGutter;
+  Paint();
+  EXPECT_TRUE(GutterTexts().empty());
+  ASSERT_FALSE(TextRuns().empty());
+  EXPECT_EQ(TextRuns().front().At.x, memo.settings().MarginWidth);
+}
+
+TEST_F(PainterTest, GutterSeparatorMarginStripAndRightMarginLine) {
+  Load("text\n");
+  memo.Settings().RightMargin = 10;
+  Paint();
+  const int gutter = memo.settings().GutterWidth;
+  const TColor gutterColor = ColorToRGB(clBtnFace, host.SystemColors());
+  bool separator = false, rightMargin = false, strip = false, gutterFill = false;
+  for (const TCanvasOp& op : canvas.Ops) {
+    if (op.Kind == TCanvasOpKind::okLine && op.Rect.left == gutter - 2 && op.Color == clWhite) separator = true;
+    if (op.Kind == TCanvasOpKind::okLine && op.Rect.left == memo.TextLeft() + 10 * kCell &&
+        op.Color == TCodePainter::kGuideColor)
+      rightMargin = true;
+    if (op.Kind == TCanvasOpKind::okFill && op.Rect == TRect(gutter, 0, memo.TextLeft(), kRow) && op.Color == clWhite)
+      strip = true;
+    if (op.Kind == TCanvasOpKind::okFill && op.Rect == TRect(0, 0, gutter, kRow) && op.Color == gutterColor)
+      gutterFill = true;
+  }
+  EXPECT_TRUE(separator);
+  EXPECT_TRUE(rightMargin);
+  EXPECT_TRUE(strip);
+  EXPECT_TRUE(gutterFill);
+
+  // The wrap column, dotted, only with word wrap and its guide on.
+  const auto dottedAt = [this](int x) {
+    int lines = 0;
+    for (const TCanvasOp& op : canvas.Ops)
+      if (op.Kind == TCanvasOpKind::okLine && op.Dotted && op.Rect.left == x && op.Color == TCodePainter::kGuideColor)
+        ++lines;
+    return lines;
+  };
+  memo.Settings().WordWrapColumn = 20;
+  memo.Settings().Options &= ~smoWordWrap;
+  Paint();
+  EXPECT_EQ(dottedAt(memo.TextLeft() + 20 * kCell), 0);
+  memo.Settings().Options |= smoWordWrap | smoShowWrapColumn;
+  Paint();
+  EXPECT_EQ(dottedAt(memo.TextLeft() + 20 * kCell), 10);  // every row, text or not
+  memo.Settings().Options &= ~smoWordWrap;
+
+  memo.Settings().Options &= ~smoShowRMargin;
+  memo.Settings().GutterWidth = 9;
+  Paint();
+  for (const TCanvasOp& op : canvas.Ops) EXPECT_NE(op.Kind, TCanvasOpKind::okLine);
+}
+
+TEST_F(PainterTest, ALinesOwnPaintColoursGiveWayToTheSelection) {
+  Load("abcd\nefgh\n");
+  memo.Store().SetPaintArgs(memo.Store().FirstSegment(), 0x00FFFF, 0x0000FF);
+  memo.SetSelection(0, 1);
+  Paint();
+  const std::vector<TCanvasOp> runs = RowRuns(0);
+  ASSERT_EQ(runs.size(), 2u);
+  EXPECT_EQ(runs[0].Back, ColorToRGB(clHighlight, host.SystemColors()));
+  EXPECT_EQ(runs[1].Back, 0x00FFFFu);
+  EXPECT_EQ(runs[1].Color, 0x0000FFu);
+  EXPECT_EQ(RowRuns(1).at(0).Back, Plain().Back);
+  bool lineFill = false;  // the rest of the line in the line's own back colour
+  for (const TCanvasOp& op : canvas.Ops)
+    if (op.Kind == TCanvasOpKind::okFill && op.Rect.top == 0 && op.Rect.right == 640 && op.Color == 0x00FFFFu)
+      lineFill = true;
+  EXPECT_TRUE(lineFill);
+}
+
+TEST_F(PainterTest, TheFocusLineFollowsTheCaretAndItsOldLineIsRedrawn) {
+  Load("one\ntwo\nthree\n");
+  memo.SetShowFocusLine(true);
+  memo.SetSelection(5, 5);
+  Paint();
+  const auto frame = [this] {
+    std::vector<int> ys;
+    for (const TCanvasOp& op : canvas.Ops)
+      if (op.Kind == TCanvasOpKind::okLine && op.Rect.top == op.Rect.bottom) {
+        EXPECT_EQ(op.Color, Plain().Back ^ 0xFFFFFFu);
+        EXPECT_EQ(op.Rect.left, memo.TextLeft());
+        EXPECT_EQ(op.Rect.right, 640);
+        ys.push_back(op.Rect.top);
+      }
+    return ys;
+  };
+  EXPECT_EQ(frame(), (std::vector<int>{kRow, 2 * kRow - 1}));
+  memo.SetSelection(9, 9);
+  Paint();
+  EXPECT_EQ(frame(), (std::vector<int>{2 * kRow, 3 * kRow - 1}));
+  EXPECT_EQ(RowText(1), "two");  // the old frame is painted over
+  EXPECT_EQ(RowText(2), "three");
+  EXPECT_EQ(RowText(0), "");
+}
+
+TEST_F(PainterTest, ADisabledControlDrawsOnSilver) {
+  Load("abc\n");
+  memo.Enabled = false;
+  Paint();
+  ASSERT_FALSE(TextRuns().empty());
+  for (const TCanvasOp& op : TextRuns()) EXPECT_EQ(op.Back, TCodePainter::kDisabledBack);
+}
+
+TEST_F(PainterTest, SegmentsVisitedDoNotGrowWithTheText) {
+  auto visited = [this](int lines) {
+    std::string text;
+    for (int i = 0; i < lines; ++i) text += "some line of text\n";
+    Load(text);
+    memo.ScrollTo(0, lines / 2, true);
+    Paint();
+    EXPECT_GT(painter.LastPaint().LinesDrawn, 0);
+    return painter.LastPaint().SegmentsVisited;
+  };
+  const int small = visited(30);
+  const int big = visited(50000);
+  EXPECT_EQ(small, big);
+  EXPECT_EQ(big, 10);
+  EXPECT_EQ(RowText(0), "some line of text");
+
+  // Word wrap: every line takes two display lines, still found without a walk from the start.
+  memo.SetWrapAtColumn(10);
+  memo.SetWordWrap(true);
+  const int wrappedSmall = visited(30);
+  ASSERT_GT(memo.Store().LineCount(), 50);
+  const int wrappedBig = visited(50000);
+  ASSERT_GT(memo.Store().LineCount(), 90000);
+  EXPECT_EQ(wrappedSmall, wrappedBig);
+  EXPECT_EQ(wrappedBig, 10);
+}
+
+// Highlighting through the built-in HTML language: every run is drawn in the colours and font style of
+// the effect its style byte maps to.
+TEST_F(PainterTest, HighlightedHtmlLineIsDrawnInItsEffects) {
+  TCodeMemoParser html;
+  LoadBuiltinLanguage(html, TBuiltinLanguage::blHtml);
+  memo.SetParser1(&html);
+  const std::string line = "<b class=\"x\">hi &amp; there</b> <!-- note -->";
+  Load(line + "\n");
+  const TLineNode* segment = memo.Store().FirstSegment();
+  ASSERT_NE(segment->StyleBytes(), nullptr);
+  Paint();
+  const std::vector<TCanvasOp> runs = TextRuns();
+  EXPECT_EQ(RowText(0), line);
+  int column = 0;
+  std::set<TColor> colours;
+  std::set<std::uint8_t> styles;
+  for (const TCanvasOp& op : runs) {
+    EXPECT_EQ(op.At.x, memo.TextLeft() + column * kCell);
+    for (std::size_t i = 0; i < op.Text.size(); ++i) {
+      const int effect = memo.settings().GetMap(segment->StyleBytes()[column + static_cast<int>(i)]);
+      const TEffectColors want = ResolveEffectColors(memo.settings(), effect, host.SystemColors());
+      EXPECT_EQ(op.Color, want.Text) << op.Text;
+      EXPECT_EQ(op.Back, want.Back) << op.Text;
+      EXPECT_EQ(op.FontStyle, memo.settings().GetEffect(effect).FontStyle) << op.Text;
+    }
+    // Runs are maximal: the next run starts with a different style byte.
+    const int next = column + static_cast<int>(op.Text.size());
+    if (next < static_cast<int>(line.size())) {
+      EXPECT_NE(segment->StyleBytes()[next], segment->StyleBytes()[next - 1]);
+    }
+    column = next;
+    colours.insert(op.Color);
+    styles.insert(op.FontStyle);
+  }
+  // Tags, attribute, string, entity, text and comment: several colours.
+  EXPECT_GE(colours.size(), 4u);
+  const auto runAt = [&](const std::string& text) {
+    for (const TCanvasOp& op : runs)
+      if (op.Text.find(text) != std::string::npos) return op;
+    ADD_FAILURE() << text;
+    return TCanvasOp{};
+  };
+  EXPECT_NE(runAt("note").Color, runAt("hi").Color);
+  EXPECT_NE(runAt("class").Color, runAt("hi").Color);
+
+  // Highlighting off: everything in the plain effect.
+  memo.Settings().Options &= ~smoSyntaxHighlight;
+  Paint();
+  for (const TCanvasOp& op : TextRuns()) {
+    EXPECT_EQ(op.Color, Plain().Text);
+    EXPECT_EQ(op.Back, Plain().Back);
+  }
+}
+
+class WidePainterTest : public PainterTest {
+ protected:
+  WidePainterTest() : PainterTest(4000, 40) {}
+};
+
+TEST_F(WidePainterTest, LongRunsGoOutInPiecesWithinTheAdvanceArray) {
+  const std::string line(400, 'a');
+  Load(line + "\n");
+  Paint();
+  const std::vector<TCanvasOp> runs = TextRuns();
+  ASSERT_EQ(runs.size(), 2u);
+  std::string drawn;
+  int x = memo.TextLeft();
+  for (const TCanvasOp& op : runs) {
+    EXPECT_LE(op.Text.size(), static_cast<std::size_t>(TCodePainter::kSpacingCount));
+    EXPECT_EQ(op.Advances, static_cast<int>(op.Text.size()));
+    EXPECT_TRUE(op.AdvancesMatchCells);
+    EXPECT_EQ(op.At.x, x);  // the pieces stay on the column grid
+    x += static_cast<int>(op.Text.size()) * kCell;
+    drawn += op.Text;
+  }
+  EXPECT_EQ(drawn, line);
+}
+
+TEST_F(PainterTest, ARunPastTheRightEdgeIsCutShortAndClipped) {
+  Load(std::string(1000, 'b') + "\n");
+  Paint();
+  const std::vector<TCanvasOp> runs = TextRuns();
+  ASSERT_EQ(runs.size(), 1u);
+  const int fits = (640 - memo.TextLeft()) / kCell;  // 75
+  EXPECT_EQ(static_cast<int>(runs[0].Text.size()), 3 * fits / 2);
+  EXPECT_EQ(runs[0].Rect.right, 640);
+  EXPECT_EQ(runs[0].Advances, static_cast<int>(runs[0].Text.size()));
+}
+
+TEST_F(PainterTest, TabsAreDrawnAsSpacesInTheTabsStyle) {
+  memo.Tabs().SetTabDefault(8);
+  Load("abc\tx\n");
+  Paint();
+  EXPECT_EQ(RowText(0), "abc     x");
+  EXPECT_EQ(painter.DisplayExtent(), 10);
+  EXPECT_EQ(memo.Store().LongestLine(), 6);  // the store keeps segment lengths
+}
+
+}  // namespace
+}  // namespace quintor
+
+namespace quintor {
+namespace {
+
+TEST_F(PainterTest, ProportionalRunsAreMeasuredAndDrawnWithoutAdvances) {
+  host.SetMetrics(std::make_unique<THeadlessProportionalMetrics>());
+  memo.MeasureFont();
+  ASSERT_FALSE(memo.FixedPitch());
+  Load("Wide mill\n");
+  memo.SetSelection(0, 2);
+  Paint();
+  const std::vector<TCanvasOp> runs = RowRuns(0);
+  ASSERT_EQ(runs.size(), 2u);
+  EXPECT_EQ(runs[0].Text, "Wi");
+  EXPECT_EQ(runs[1].Text, "de mill");
+  TFont font = memo.Font();
+  font.Style = runs[0].FontStyle;
+  const int width = host.Metrics().TextWidth(font, "Wi") + host.Metrics().Metrics(font).Overhang;
+  EXPECT_EQ(runs[1].At.x, memo.TextLeft() + width);
+  EXPECT_EQ(runs[0].Rect.right, runs[1].At.x);
+  for (const TCanvasOp& op : runs) EXPECT_EQ(op.Advances, 0);
+}
+
+TEST_F(PainterTest, PaintEndsWithTheCaretAsABarOrAsABlockInOverwriteMode) {
+  Load("abc\ndef\n");
+  memo.SetSelection(5, 5);  // line 1, column 1
+  Paint();
+  EXPECT_TRUE(host.CaretShown);
+  EXPECT_EQ(host.CaretWidth, 2);
+  EXPECT_EQ(host.CaretHeight, kRow);
+  EXPECT_EQ(host.CaretPos, TPoint(memo.TextLeft() + kCell, kRow));
+  memo.Settings().Options |= smoBlockOverwriteCursor;
+  memo.SetInsertMode(false);
+  Paint();
+  EXPECT_EQ(host.CaretWidth, kCell);
+  host.SetFocused(false);
+  host.DestroyCaret();
+  Paint();
+  EXPECT_FALSE(host.CaretShown);
+}
+
+}  // namespace
+}  // namespace quintor
