@@ -1,0 +1,102 @@
+#include "platform/qt/qt_canvas.h"
+
+#include <QFontMetrics>
+#include <QPen>
+#include <QString>
+#include <algorithm>
+#include <cstdlib>
+
+#include "platform/qt/qt_font_metrics.h"
+
+namespace quintor {
+
+namespace {
+
+QRect QtRectOf(const TRect& r) { return QRect(r.left, r.top, r.Width(), r.Height()); }
+
+}  // namespace
+
+TQtCanvas::TQtCanvas(QPaintDevice& device, const TSystemPalette& palette) : painter_(&device), palette_(palette) {}
+
+TQtCanvas::~TQtCanvas() {
+  if (painter_.isActive()) painter_.end();
+}
+
+QColor TQtCanvas::ColorOf(TColor color) const noexcept {
+  const auto rgb = static_cast<std::uint32_t>(ColorToRGB(color, palette_));
+  return QColor(static_cast<int>(rgb & 0xFF), static_cast<int>((rgb >> 8) & 0xFF), static_cast<int>((rgb >> 16) & 0xFF));
+}
+
+void TQtCanvas::FillRect(const TRect& rect, TColor color) {
+  if (rect.IsEmpty() || color == clNone) return;
+  painter_.fillRect(QtRectOf(rect), ColorOf(color));
+}
+
+void TQtCanvas::TextOut(int x, int y, const TRect& clip, const TFont& font, TColor text, TColor back,
+                        std::string_view chars, std::span<const int> advances) {
+  if (clip.IsEmpty()) return;
+  painter_.save();
+  painter_.setClipRect(QtRectOf(clip), clipped_ ? Qt::IntersectClip : Qt::ReplaceClip);
+  if (back != clNone) painter_.fillRect(QtRectOf(clip), ColorOf(back));
+  if (!chars.empty()) {
+    const QFont qfont = QtFontOf(font);
+    painter_.setFont(qfont);
+    painter_.setPen(ColorOf(text));
+    // Measured on the paint device so that the baseline matches the glyphs drawn there.
+    const int baseline = y + QFontMetrics(qfont, painter_.device()).ascent();
+    const QString str = QtStringOfBytes(chars);
+    // Character by character at whole-pixel positions: the given cell advances, or else the widths the
+    // editor measured the run with, so what is drawn stands where the caret and the selection expect it.
+    const TQtFontMetrics::TCharWidths& widths = metrics_.CharWidths(font);
+    const std::size_t count = advances.empty() ? chars.size() : std::min(chars.size(), advances.size());
+    int cx = x;
+    for (std::size_t i = 0; i < count; ++i) {
+      // Spaces too: an underlined or struck-out run keeps its line across them.
+      painter_.drawText(QPoint(cx, baseline), QString(str.at(static_cast<qsizetype>(i))));
+      cx += advances.empty() ? widths[static_cast<unsigned char>(chars[i])] : advances[i];
+    }
+  }
+  painter_.restore();
+}
+
+void TQtCanvas::Line(TPoint from, TPoint to, TColor color, bool dotted) {
+  if (color == clNone) return;
+  const QColor qcolor = ColorOf(color);
+  if (from.y == to.y || from.x == to.x) {
+    // Axis lines as pixel rectangles: exact at every device pixel ratio and free of pen end rules.
+    const bool horizontal = from.y == to.y;
+    const int a = horizontal ? from.x : from.y;
+    const int b = horizontal ? to.x : to.y;
+    const int lo = std::min(a, b);
+    const int hi = std::max(a, b);
+    if (!dotted) {
+      painter_.fillRect(horizontal ? QRect(lo, from.y, hi - lo + 1, 1) : QRect(from.x, lo, 1, hi - lo + 1), qcolor);
+      return;
+    }
+    // Dots on the pixels an even distance from the start, so a line redrawn in pieces keeps its pattern.
+    for (int p = lo; p <= hi; ++p) {
+      if (std::abs(p - a) % 2 != 0) continue;
+      painter_.fillRect(horizontal ? QRect(p, from.y, 1, 1) : QRect(from.x, p, 1, 1), qcolor);
+    }
+    return;
+  }
+  QPen pen(qcolor);
+  pen.setWidth(1);
+  pen.setCapStyle(Qt::SquareCap);
+  if (dotted) pen.setStyle(Qt::DotLine);
+  painter_.save();
+  painter_.setPen(pen);
+  painter_.drawLine(QPoint(from.x, from.y), QPoint(to.x, to.y));
+  painter_.restore();
+}
+
+void TQtCanvas::SetClip(const TRect& rect) {
+  clipped_ = !rect.IsEmpty();
+  if (clipped_) {
+    painter_.setClipRect(QtRectOf(rect), Qt::ReplaceClip);
+  } else {
+    painter_.setClipping(false);
+  }
+}
+
+}  // namespace quintor

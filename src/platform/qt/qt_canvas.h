@@ -1,0 +1,40 @@
+// The editor's drawing surface over a QPainter: a widget's viewport while painting, or a QImage in
+// tests and for printing previews. Coordinates are logical pixels; the device pixel ratio of the
+// paint device scales them.
+#pragma once
+
+#include <QPaintDevice>
+#include <QPainter>
+
+#include "platform/draw_canvas.h"
+#include "platform/qt/qt_font_metrics.h"
+#include "platform/system_colors.h"
+
+namespace quintor {
+
+class TQtCanvas : public TCanvas {
+ public:
+  // Paints on device for the lifetime of this object; system colours resolve through palette.
+  explicit TQtCanvas(QPaintDevice& device, const TSystemPalette& palette = DefaultSystemPalette());
+  TQtCanvas(const TQtCanvas&) = delete;
+  TQtCanvas& operator=(const TQtCanvas&) = delete;
+  ~TQtCanvas() override;
+
+  void FillRect(const TRect& rect, TColor color) override;
+  void TextOut(int x, int y, const TRect& clip, const TFont& font, TColor text, TColor back,
+               std::string_view chars, std::span<const int> advances) override;
+  void Line(TPoint from, TPoint to, TColor color, bool dotted) override;
+  void SetClip(const TRect& rect) override;
+
+  [[nodiscard]] QPainter& Painter() noexcept { return painter_; }
+  // The Qt colour of an editor colour (0x00BBGGRR or a system colour).
+  [[nodiscard]] QColor ColorOf(TColor color) const noexcept;
+
+ private:
+  QPainter painter_;
+  const TSystemPalette& palette_;
+  TQtFontMetrics metrics_;
+  bool clipped_ = false;
+};
+
+}  // namespace quintor
