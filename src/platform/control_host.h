@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 
 #include "platform/canvas.h"
 #include "platform/clipboard.h"
@@ -13,6 +14,9 @@
 #include "platform/types.h"
 
 namespace quintor {
+
+// The mouse pointer shapes a control asks for: the hand is shown over hyperlinks.
+enum class TCursorShape : std::uint8_t { csArrow, csIBeam, csHand, csDrag };
 
 enum class TScrollBarKind : std::uint8_t { sbHorizontal = 0, sbVertical = 1 };
 
@@ -54,6 +58,11 @@ class TControlHost {
   virtual void StopTimer(int /*id*/) {}
 
   virtual void Beep() {}
+
+  // The mouse pointer over the control.
+  virtual void SetCursor(TCursorShape /*shape*/) {}
+  // Starts dragging text out of the control, offered as text/plain bytes.
+  virtual void StartTextDrag(const std::string& /*textPlain*/) {}
 
   // The control's frame changed (scroll bars, border, flat bars): the window is made again. The
   // control keeps its text, selection and undo log; the host rebuilds only what it shows.

@@ -5,6 +5,7 @@
 
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/control_host.h"
@@ -34,6 +35,8 @@ class THeadlessHost : public TControlHost {
   int StartTimer(int intervalMs, std::function<void()> tick) override;
   void StopTimer(int id) override { timers_.erase(id); }
   void Beep() override { ++Beeps; }
+  void SetCursor(TCursorShape shape) override { Cursor = shape; }
+  void StartTextDrag(const std::string& textPlain) override { DraggedTexts.push_back(textPlain); }
   void RecreateWindow() override { ++Recreations; }
   void AcceptDroppedFiles(bool accept) override { AcceptsDroppedFiles = accept; }
   [[nodiscard]] bool FlatScrollBarsAvailable() const override { return FlatBars; }
@@ -62,6 +65,8 @@ class THeadlessHost : public TControlHost {
   int Recreations = 0;
   bool AcceptsDroppedFiles = false;
   bool FlatBars = true;
+  TCursorShape Cursor = TCursorShape::csArrow;
+  std::vector<std::string> DraggedTexts;
 
  private:
   int width_;

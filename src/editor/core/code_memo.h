@@ -533,6 +533,40 @@ class TCustomCodeMemo : public TStoreView, private IUndoReplay {
   void SetDesignMode(bool on) noexcept { designMode_ = on; }
   // ===== end of parser hosting and re-highlighting =====
 
+  // ===== mouse (code_memo_mouse.cpp) =====
+  enum class TMouseButton : std::uint8_t { mbLeft, mbRight, mbMiddle };
+  // Presses, moves and releases in client pixels: caret placement, drag selection (with autoscroll
+  // while the pointer is outside the text area), double and triple clicks, Shift+click, line
+  // selection in the margin strip and gutter clicks.
+  void MouseDown(TMouseButton button, TShiftState shift, int x, int y);
+  void MouseMove(TShiftState shift, int x, int y);
+  void MouseUp(TMouseButton button, TShiftState shift, int x, int y);
+  [[nodiscard]] bool MouseSelecting() const noexcept { return mouseSelecting_; }
+
+ private:
+  void MousePlaceCaret(int offset, int line);
+  // Display line under y as (index, first offset, offset past its line break).
+  struct TMouseLine {
+    int Line = 0;
+    int Start = 0;
+    int End = 0;
+  };
+  [[nodiscard]] TMouseLine MouseLineAt(int y);
+  // The style byte of the character at offset when it lies inside its line (not its line break) and
+  // the line has style bytes.
+  [[nodiscard]] bool StyleInLine(int offset, std::uint8_t& style) const noexcept;
+  [[nodiscard]] bool IsHotspotStyle(std::uint8_t style) const;
+  void HyperlinkClick(int offset);
+  int clickCount_ = 4;
+  std::uint32_t lastPress_ = 0;
+  int lastPressLine_ = -1;
+  bool mouseSelecting_ = false;
+  bool dragPending_ = false;
+  bool overHotspot_ = false;
+
+ public:
+  // ===== end of mouse =====
+
   // ===== word wrap (reflow.cpp, code_memo_wrap.cpp) =====
   // A reflow is about to run through this view: the highlighter finishes first, so that the segments
   // the reflow makes carry current style bytes; a pending reflow is done by this one.
