@@ -15,8 +15,9 @@
 
 namespace quintor {
 
-// The mouse pointer shapes a control asks for: the hand is shown over hyperlinks.
-enum class TCursorShape : std::uint8_t { csArrow, csIBeam, csHand, csDrag };
+// The mouse pointer shapes a control asks for: the hand is shown over hyperlinks, the horizontal
+// splitter over a guide line that can be dragged.
+enum class TCursorShape : std::uint8_t { csArrow, csIBeam, csHand, csDrag, csHSplit };
 
 enum class TScrollBarKind : std::uint8_t { sbHorizontal = 0, sbVertical = 1 };
 

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "editor/core/code_memo_options.h"
@@ -126,6 +127,10 @@ class TCustomCodeMemo : public TStoreView, private IUndoReplay {
   [[nodiscard]] bool Autoscrolling() const noexcept { return autoscrollTimer_ != 0; }
   // Creates the caret at the caret's point (end of paint); none without focus or outside the text area.
   void PlaceCaret();
+  // The next paint draws every visible line (new look, new size, shared store switched): one flag the
+  // painter takes, rather than a mark on every segment of the text.
+  void RequestRepaintAll() noexcept { repaintAllRequested_ = true; }
+  [[nodiscard]] bool TakeRepaintAllRequest() noexcept { return std::exchange(repaintAllRequested_, false); }
   void DoEnter();
   void DoExit();
   [[nodiscard]] bool InsertMode() const noexcept { return insertMode_; }
@@ -753,6 +758,7 @@ class TCustomCodeMemo : public TStoreView, private IUndoReplay {
 
   std::unique_ptr<TCodeMemoStrings> lines_;
   bool redraw_ = true;
+  bool repaintAllRequested_ = true;
   bool updatesLocked_ = false;
   bool destroying_ = false;
   bool fontChanging_ = false;

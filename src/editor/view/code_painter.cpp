@@ -63,6 +63,7 @@ void TCodePainter::PaintLines(TPaintRequest& request) {
   // Scrolling, resizing, a new font or options, focus (which shows or hides the selection): the lines
   // already on screen no longer match, so every visible line is drawn again.
   const TViewKey key = CurrentKey();
+  if (memo_.TakeRepaintAllRequest()) repaintAll_ = true;
   if (!(key == lastKey_)) {
     repaintAll_ = true;
     lastKey_ = key;
