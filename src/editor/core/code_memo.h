@@ -2,6 +2,7 @@
 // undo logging every change passes through. Window services come from a TControlHost.
 #pragma once
 
+#include <algorithm>
 #include <bitset>
 #include <cstdint>
 #include <functional>
@@ -131,6 +132,10 @@ class TCustomCodeMemo : public TStoreView, private IUndoReplay {
   // painter takes, rather than a mark on every segment of the text.
   void RequestRepaintAll() noexcept { repaintAllRequested_ = true; }
   [[nodiscard]] bool TakeRepaintAllRequest() noexcept { return std::exchange(repaintAllRequested_, false); }
+  // The horizontal scroll extent: the widest display line painted so far (TABs expanded). The store's
+  // LongestLine stays the longest segment, which the reflow relies on.
+  [[nodiscard]] int DisplayExtent() const noexcept { return displayExtent_; }
+  void WidenDisplayExtent(int columns) noexcept { displayExtent_ = std::max(displayExtent_, columns); }
   void DoEnter();
   void DoExit();
   [[nodiscard]] bool InsertMode() const noexcept { return insertMode_; }
@@ -547,6 +552,9 @@ class TCustomCodeMemo : public TStoreView, private IUndoReplay {
   void MouseMove(TShiftState shift, int x, int y);
   void MouseUp(TMouseButton button, TShiftState shift, int x, int y);
   [[nodiscard]] bool MouseSelecting() const noexcept { return mouseSelecting_; }
+  // While a right-margin or wrap-column guide is dragged: the client x where the host draws it over
+  // the text (inverted), or -1 when it is not drawn.
+  [[nodiscard]] int GuideDragX() const noexcept { return guideDragX_; }
 
  private:
   void MousePlaceCaret(int offset, int line);
@@ -568,6 +576,7 @@ class TCustomCodeMemo : public TStoreView, private IUndoReplay {
   bool mouseSelecting_ = false;
   bool dragPending_ = false;
   bool overHotspot_ = false;
+  int guideDragX_ = -1;
 
  public:
   // ===== end of mouse =====
@@ -759,6 +768,7 @@ class TCustomCodeMemo : public TStoreView, private IUndoReplay {
   std::unique_ptr<TCodeMemoStrings> lines_;
   bool redraw_ = true;
   bool repaintAllRequested_ = true;
+  int displayExtent_ = 0;
   bool updatesLocked_ = false;
   bool destroying_ = false;
   bool fontChanging_ = false;

@@ -231,7 +231,7 @@ void TCustomCodeMemo::SyncScrollBars() {
   const bool vertical = ScrollBars() == TScrollStyle::ssVertical || ScrollBars() == TScrollStyle::ssBoth;
   TScrollInfo h;
   h.Page = horizontal ? visibleColumns_ : 0;
-  h.Max = settings().Has(smoWordWrap) || !horizontal ? 0 : store_->LongestLine();
+  h.Max = settings().Has(smoWordWrap) || !horizontal ? 0 : std::max(store_->LongestLine(), displayExtent_);
   h.Pos = leftColumn_;
   h.Enabled = horizontal && h.Max > h.Page;
   host_.SetScrollInfo(TScrollBarKind::sbHorizontal, h);

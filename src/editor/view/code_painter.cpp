@@ -117,7 +117,7 @@ void TCodePainter::PaintLines(TPaintRequest& request) {
     }
     if (marked) {
       BuildDisplayLine(line_, *segment, selStart, selEnd, offset, settings.Tabs);
-      displayExtent_ = std::max(displayExtent_, line_.Length());
+      memo_.WidenDisplayExtent(line_.Length());
       const int length = line_.Length();
       const char last = length > 0 ? line_.Text.back() : '\0';
       // The draw count: one past the last column, unless the line ends in a line break or a space.

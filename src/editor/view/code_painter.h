@@ -47,9 +47,6 @@ class TCodePainter {
   void DrawFocusLine(TCanvas& canvas);
 
   [[nodiscard]] const TPaintStats& LastPaint() const noexcept { return stats_; }
-  // The widest display line painted so far (TABs expanded): the horizontal scroll extent. The text
-  // store's LongestLine stays the longest segment, which the reflow relies on.
-  [[nodiscard]] int DisplayExtent() const noexcept { return displayExtent_; }
 
  private:
   struct TViewKey {
@@ -84,7 +81,6 @@ class TCodePainter {
   bool repaintAll_ = true;
   TViewKey lastKey_;
   TPaintStats stats_;
-  int displayExtent_ = 0;
   TDisplayLine line_;
   std::array<int, kSpacingCount> spacing_{};
 

@@ -421,7 +421,7 @@ TEST_F(PainterTest, TabsAreDrawnAsSpacesInTheTabsStyle) {
   Load("abc\tx\n");
   Paint();
   EXPECT_EQ(RowText(0), "abc     x");
-  EXPECT_EQ(painter.DisplayExtent(), 10);
+  EXPECT_EQ(memo.DisplayExtent(), 10);
   EXPECT_EQ(memo.Store().LongestLine(), 6);  // the store keeps segment lengths
 }
 
