@@ -146,10 +146,13 @@ TCustomCodeMemo::THighlightRun::TStep TCustomCodeMemo::THighlightRun::EndOfLine(
   }
   // A stop with a token still running on is cancelled once its characters are written further down.
   const std::uint32_t endState = left == 0 ? EndState() : kEndInsideToken;
+  // A line the run only confirmed (same text, same values) looks as it did: it is not drawn again.
+  const bool looksNew = base_ == nullptr || (line->LineState & (lsRescan | lsRestyle)) != 0 ||
+                        std::memcmp(base_, Values(), static_cast<std::size_t>(line->Length())) != 0;
   Store(line, endState);
   if (left == 0 && scanner_ != nullptr && !scanner_->InsideContainer() && scanner_->Stack().Empty())
     Highlighter().Remember(endState, scanner_->CurrentStates());
-  line->LineState = static_cast<std::uint16_t>((line->LineState & ~(lsRescan | lsRestyle)) | lsRepaint);
+  line->LineState = static_cast<std::uint16_t>((line->LineState & ~(lsRescan | lsRestyle)) | (looksNew ? lsRepaint : 0));
   if (line->Next == nullptr) {
     segment_ = nullptr;
     return TStep::kStopped;

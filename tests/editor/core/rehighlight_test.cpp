@@ -77,7 +77,7 @@ TEST_F(RehighlightTest, TypingInsideALineScansToTheLineAfterAndStoresUpToTheEdit
   EXPECT_EQ(run.front().Start, 7);
   EXPECT_EQ(run.back().End, memo.LineStart(3));  // through the line after the edited one
   for (std::size_t i = 1; i < run.size(); ++i) EXPECT_EQ(run[i].Start, run[i - 1].End);
-  EXPECT_NE(memo.Line(0)->LineState & lsRepaint, 0u);
+  EXPECT_EQ(memo.Line(0)->LineState & lsRepaint, 0u) << "the restart line was confirmed, not changed";
   EXPECT_NE(memo.Line(1)->LineState & lsRepaint, 0u);
   EXPECT_EQ(memo.Line(2)->LineState & lsRepaint, 0u) << "the line after was scanned but not stored";
   EXPECT_EQ(memo.Line(3)->LineState & lsRepaint, 0u);
