@@ -13,7 +13,6 @@ namespace quintor {
 
 namespace {
 
-constexpr std::size_t kFlushAt = 64 * 1024;
 // Where the page says who wrote it.
 constexpr const char* kContactAddress = "https://htmlquintor.example.org/";
 
@@ -68,20 +67,13 @@ class THtmlRunWriter {
 
 void TCustomCodeMemo::ExportHTML(TStream& stream, int start, int end) {
   RehighlightAll();
-  const int length = store_->TextLength();
-  const int from = std::clamp(std::min(start, end), 0, length);
-  const int to = std::clamp(std::max(start, end), 0, length);
+  const TExportRange range = ClampExportRange(start, end, store_->TextLength());
   const TSM_Settings& active = settings();
   const TSystemPalette& palette = host_.SystemColors();
   const TEffectColors plain = ResolveEffectColors(active, 0, palette);
 
-  std::string out;
-  out.reserve(kFlushAt + 4096);
-  auto flush = [&]() {
-    stream.WriteBuffer(out.data(), static_cast<std::int64_t>(out.size()));
-    out.clear();
-  };
-
+  TExportBuffer buffer(stream);
+  std::string& out = buffer.Out();
   out += "<HTML><HEAD>\r\n";
   out += "<META NAME=\"Generator\" CONTENT=\"TCustomCodeMemo - ";
   out += kContactAddress;
@@ -101,23 +93,18 @@ void TCustomCodeMemo::ExportHTML(TStream& stream, int start, int end) {
   out += "\">";
 
   THtmlRunWriter runs(out, plain.Text);
-  ForEachExportPart(*store_, from, to, [&](const TExportPart& part) {
-    const std::string_view text = part.Text();
-    if (part.Styles() == nullptr) {
-      AppendHtmlText(out, text);
-    } else {
-      ForEachStyleRun(part, [&](int offset, int count, std::uint8_t value) {
-        const int effect = active.GetMap(value);
+  ForEachExportPart(*store_, range.From, range.To, [&](const TExportPart& part) {
+    ForEachEffectRun(part, active, [&](int effect, std::string_view text) {
+      if (effect >= 0)
         runs.Switch(active.GetEffect(effect).FontStyle, ResolveEffectColors(active, effect, palette).Text);
-        AppendHtmlText(out, text.substr(static_cast<std::size_t>(offset), static_cast<std::size_t>(count)));
-      });
-    }
+      AppendHtmlText(out, text);
+    });
     // A segment that a long line was cut into continues on the same line of the page.
     if (part.EndsLine) out += "\r\n";
-    if (out.size() >= kFlushAt) flush();
+    buffer.FlushWhenFull();
   });
   out += "</PRE></FONT></BODY></HTML>\r\n";
-  flush();
+  buffer.Flush();
 }
 
 }  // namespace quintor

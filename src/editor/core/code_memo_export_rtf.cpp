@@ -13,7 +13,6 @@ namespace quintor {
 
 namespace {
 
-constexpr std::size_t kFlushAt = 64 * 1024;
 // The editor shows the text's 8-bit codes as Windows-1252 whatever character set a language names for
 // its font (the built-in ones name the Russian set), and the HTML export writes them so. The font
 // table says the same, so that a reader turns \'e9 into the letter the editor shows.
@@ -91,20 +90,13 @@ class TRtfRunWriter {
 
 void TCustomCodeMemo::ExportRTF(TStream& stream, int start, int end) {
   RehighlightAll();
-  const int length = store_->TextLength();
-  const int from = std::clamp(std::min(start, end), 0, length);
-  const int to = std::clamp(std::max(start, end), 0, length);
+  const TExportRange range = ClampExportRange(start, end, store_->TextLength());
   const TSM_Settings& active = settings();
   const TSystemPalette& palette = host_.SystemColors();
   const std::vector<TColor> table = ColorTable(active, palette);
 
-  std::string out;
-  out.reserve(kFlushAt + 4096);
-  auto flush = [&]() {
-    stream.WriteBuffer(out.data(), static_cast<std::int64_t>(out.size()));
-    out.clear();
-  };
-
+  TExportBuffer buffer(stream);
+  std::string& out = buffer.Out();
   out += "{\\rtf1 \\deff1";
   out += "{\\fonttbl ";
   out += Format("{\\f1 \\fnil\\fcharset%d ", kTextCharset);
@@ -121,22 +113,16 @@ void TCustomCodeMemo::ExportRTF(TStream& stream, int start, int end) {
   out += Format("{\\f1\\fs%d\\cf0\\cb1 ", 2 * font_.Size);
 
   TRtfRunWriter runs(out, table);
-  ForEachExportPart(*store_, from, to, [&](const TExportPart& part) {
-    const std::string_view text = part.Text();
-    if (part.Styles() == nullptr) {
+  ForEachExportPart(*store_, range.From, range.To, [&](const TExportPart& part) {
+    ForEachEffectRun(part, active, [&](int effect, std::string_view text) {
+      if (effect >= 0) runs.Switch(active.GetEffect(effect).FontStyle, ResolveEffectColors(active, effect, palette));
       AppendRtfText(out, text);
-    } else {
-      ForEachStyleRun(part, [&](int offset, int count, std::uint8_t value) {
-        const int effect = active.GetMap(value);
-        runs.Switch(active.GetEffect(effect).FontStyle, ResolveEffectColors(active, effect, palette));
-        AppendRtfText(out, text.substr(static_cast<std::size_t>(offset), static_cast<std::size_t>(count)));
-      });
-    }
+    });
     out += "\r\n";
-    if (out.size() >= kFlushAt) flush();
+    buffer.FlushWhenFull();
   });
   out += "}}";
-  flush();
+  buffer.Flush();
 }
 
 }  // namespace quintor

@@ -92,4 +92,15 @@ std::string_view HtmlCharText(unsigned char c) noexcept { return HtmlTable()[c].
 void AppendRtfText(std::string& out, std::string_view text) { AppendMapped(out, text, RtfTable()); }
 void AppendHtmlText(std::string& out, std::string_view text) { AppendMapped(out, text, HtmlTable()); }
 
+TExportRange ClampExportRange(int start, int end, int length) noexcept {
+  return TExportRange{std::clamp(std::min(start, end), 0, length), std::clamp(std::max(start, end), 0, length)};
+}
+
+TExportBuffer::TExportBuffer(TStream& stream) : stream_(stream) { out_.reserve(kFlushAt + 4096); }
+
+void TExportBuffer::Flush() {
+  stream_.WriteBuffer(out_.data(), static_cast<std::int64_t>(out_.size()));
+  out_.clear();
+}
+
 }  // namespace quintor

@@ -8,6 +8,8 @@
 #include <string_view>
 
 #include "editor/core/text_store.h"
+#include "lang/sm_settings.h"
+#include "platform/stream.h"
 
 namespace quintor {
 
@@ -74,5 +76,43 @@ void ForEachStyleRun(const TExportPart& part, F&& run) {
     start = end;
   }
 }
+
+// Calls run(effect, text) for each piece of a part drawn in one effect: the effects of its style
+// bytes through the settings' style map, or effect -1 for a part that has no style bytes.
+template <class F>
+void ForEachEffectRun(const TExportPart& part, const TSM_Settings& settings, F&& run) {
+  const std::string_view text = part.Text();
+  if (part.Styles() == nullptr) {
+    run(-1, text);
+    return;
+  }
+  ForEachStyleRun(part, [&](int offset, int count, std::uint8_t value) {
+    run(settings.GetMap(value), text.substr(static_cast<std::size_t>(offset), static_cast<std::size_t>(count)));
+  });
+}
+
+// A range given either way round, clamped to a text of length characters.
+struct TExportRange {
+  int From = 0;
+  int To = 0;
+};
+[[nodiscard]] TExportRange ClampExportRange(int start, int end, int length) noexcept;
+
+// What an export writes, handed to its stream in pieces of about 64 KB. A stream that takes less than
+// it is given raises EWriteError.
+class TExportBuffer {
+ public:
+  explicit TExportBuffer(TStream& stream);
+  std::string& Out() noexcept { return out_; }
+  void FlushWhenFull() {
+    if (out_.size() >= kFlushAt) Flush();
+  }
+  void Flush();
+
+ private:
+  static constexpr std::size_t kFlushAt = 64 * 1024;
+  TStream& stream_;
+  std::string out_;
+};
 
 }  // namespace quintor
