@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "corpus.h"
+#include "text_positions.h"
 #include "editor/core/code_memo_hosting.h"
 #include "editor/view/code_painter.h"
 #include "lang/builtin/builtin_languages.h"
@@ -43,7 +44,7 @@ struct TPaintedView {
     TReadOnlyMemoryStream stream(text.data(), static_cast<std::int64_t>(text.size()));
     Memo.LoadFromStream(stream);
     Memo.RehighlightAll();
-    Caret = MiddleOfAWord();
+    Caret = MiddleOfAWord(Memo.Store());
     Memo.SetSelection(Caret, Caret);
     Memo.ScrollCaretIntoView(Caret);
     Paint();
@@ -51,19 +52,6 @@ struct TPaintedView {
   void Paint() {
     Canvas.Clear();
     Painter.Paint(Canvas);
-  }
-  [[nodiscard]] int MiddleOfAWord() const {
-    const TTextStore& store = Memo.Store();
-    for (int line = store.LineCount() / 2; line < store.LineCount(); ++line) {
-      const TLineLocation at = store.LineByIndex(line);
-      const char* chars = at.Segment->Text();
-      int i = 0;
-      while (i < at.Segment->Length() && (chars[i] == ' ' || chars[i] == '\t')) ++i;
-      if (i + 1 < at.Segment->Length() && chars[i] >= 'a' && chars[i] <= 'z' && chars[i + 1] >= 'a' &&
-          chars[i + 1] <= 'z')
-        return at.Start + i + 1;
-    }
-    return store.TextLength() / 2;
   }
 };
 

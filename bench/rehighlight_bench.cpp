@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "corpus.h"
+#include "text_positions.h"
 #include "editor/core/code_memo_hosting.h"
 #include "lang/builtin/builtin_languages.h"
 #include "lang/code_memo_parser.h"
@@ -58,20 +59,6 @@ THighlighted& Highlighted(bool small) {
   return memo;
 }
 
-// A caret inside a word of plain text on a line near the middle.
-int MiddleOfAWord(const TCodeMemo& memo) {
-  const TTextStore& store = memo.Store();
-  for (int line = store.LineCount() / 2; line < store.LineCount(); ++line) {
-    const TLineLocation at = store.LineByIndex(line);
-    const char* text = at.Segment->Text();
-    int i = 0;
-    while (i < at.Segment->Length() && (text[i] == ' ' || text[i] == '\t')) ++i;
-    if (i + 1 < at.Segment->Length() && text[i] >= 'a' && text[i] <= 'z' && text[i + 1] >= 'a' && text[i + 1] <= 'z')
-      return at.Start + i + 1;
-  }
-  return store.TextLength() / 2;
-}
-
 void BM_LoadAndHighlight(benchmark::State& state) {
   const std::string_view text = Document(state.range(0) == 1);
   for (auto _ : state) {
@@ -100,7 +87,7 @@ BENCHMARK(BM_FullHighlight)->ArgName("MB")->Arg(50)->Arg(1)->Unit(benchmark::kMi
 // (outside the timing), so the line keeps its length.
 void BM_KeystrokeInTheMiddle(benchmark::State& state) {
   TCodeMemo& memo = Highlighted(state.range(0) == 1).Memo;
-  const int caret = MiddleOfAWord(memo);
+  const int caret = MiddleOfAWord(memo.Store());
   int typed = 0;
   memo.SetSelection(caret, caret);
   for (auto _ : state) {

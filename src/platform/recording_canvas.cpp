@@ -49,11 +49,39 @@ void TRecordingCanvas::SetClip(const TRect& rect) {
   Ops.push_back(std::move(op));
 }
 
-std::vector<TCanvasOp> TRecordingCanvas::Texts() const {
-  std::vector<TCanvasOp> texts;
-  for (const TCanvasOp& op : Ops)
-    if (op.Kind == TCanvasOpKind::okText) texts.push_back(op);
-  return texts;
+void TRecordingCanvas::DrawMaskedImage(int x, int y, const TGlyphImage& image, TColor transparent) {
+  // An image whose pixels do not fill it would make a real backend read past them.
+  if (image.Width < 0 || image.Height < 0 ||
+      image.Pixels.size() != static_cast<std::size_t>(image.Width) * static_cast<std::size_t>(image.Height))
+    throw std::logic_error("image with the wrong number of pixels");
+  TCanvasOp op;
+  op.Kind = TCanvasOpKind::okImage;
+  op.At = TPoint(x, y);
+  op.Rect = TRect(x, y, x + image.Width, y + image.Height);
+  op.Color = transparent;
+  op.Image = &image;
+  Ops.push_back(std::move(op));
 }
+
+void TRecordingCanvas::XorGlyph(int x, int y, int height, const TRect& clip, TShowCharGlyph glyph, const TFont& font) {
+  TCanvasOp op;
+  op.Kind = TCanvasOpKind::okXorGlyph;
+  op.At = TPoint(x, y);
+  op.Rect = clip;
+  op.Glyph = glyph;
+  op.GlyphHeight = height;
+  op.FontName = font.Name;
+  op.FontStyle = font.Style;
+  Ops.push_back(std::move(op));
+}
+
+std::vector<TCanvasOp> TRecordingCanvas::OfKind(TCanvasOpKind kind) const {
+  std::vector<TCanvasOp> ops;
+  for (const TCanvasOp& op : Ops)
+    if (op.Kind == kind) ops.push_back(op);
+  return ops;
+}
+
+std::vector<TCanvasOp> TRecordingCanvas::Texts() const { return OfKind(TCanvasOpKind::okText); }
 
 }  // namespace quintor

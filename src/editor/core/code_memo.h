@@ -545,19 +545,60 @@ class TCustomCodeMemo : public TStoreView, private IUndoReplay {
 
   // ===== mouse (code_memo_mouse.cpp) =====
   enum class TMouseButton : std::uint8_t { mbLeft, mbRight, mbMiddle };
-  // Presses, moves and releases in client pixels: caret placement, drag selection (with autoscroll
-  // while the pointer is outside the text area), double and triple clicks, Shift+click, line
-  // selection in the margin strip and gutter clicks.
+  // Presses, moves and releases in client pixels: caret placement (past line ends with
+  // smoCaretAfterEOL and a fixed-pitch font), drag selection (with autoscroll while the pointer is
+  // outside the text area), double and triple clicks, Shift+click, line selection in the margin strip,
+  // gutter clicks, guide-line drags, the cursor and hyperlinks. Nothing happens while the control is
+  // disabled, hidden or without TabStop.
   void MouseDown(TMouseButton button, TShiftState shift, int x, int y);
   void MouseMove(TShiftState shift, int x, int y);
   void MouseUp(TMouseButton button, TShiftState shift, int x, int y);
   [[nodiscard]] bool MouseSelecting() const noexcept { return mouseSelecting_; }
+  // A press on the right-margin or wrap-column guide, beyond the text of its line, drags the guide; the
+  // release sets RightMargin or WrapAtColumn to the column it was dragged to.
+  [[nodiscard]] bool GuideDragging() const noexcept { return guideDrag_ != TGuide::gNone; }
+  // The column the dragged guide stands at now (also when it is not drawn).
+  [[nodiscard]] int GuideDragColumn() const noexcept { return guideDragColumn_; }
   // While a right-margin or wrap-column guide is dragged: the client x where the host draws it over
   // the text (inverted), or -1 when it is not drawn.
   [[nodiscard]] int GuideDragX() const noexcept { return guideDragX_; }
+  // The scanner style byte of the character under the last mouse position; 255 when no character is
+  // there or its line has no style bytes.
+  [[nodiscard]] std::uint8_t StyleAtMouse();
+  // The mouse cursor over the control, as a cursor number (cursor_numbers.h). The application may set
+  // any; the control changes it on its own only while it shows one of the cursors it sets itself (or
+  // HyperCursor), so a cursor such as an application's hourglass stays until the application resets it.
+  [[nodiscard]] TCursor Cursor() const noexcept { return cursor_; }
+  void SetCursor(TCursor cursor);
 
  private:
-  void MousePlaceCaret(int offset, int line);
+  enum class TGuide : std::uint8_t { gNone, gRightMargin, gWrapColumn };
+  // Where a press at (x, y) puts the caret: the offset under the pointer; with the caret allowed past
+  // line ends, the line end when the pointer's column lies beyond the text, noted in mouseColumn_ and
+  // mousePastEnd_ for FollowMouseColumn.
+  [[nodiscard]] int MouseCaretAt(int x, int y);
+  // The caret into or out of virtual space as MouseCaretAt noted.
+  void FollowMouseColumn();
+  // Collapses the selection at offset and, when the pointer was over a hotspot and character (the one
+  // under the pointer, -1 for none) lies inside its line, performs the hyperlink click.
+  void MousePlaceCaret(int offset, int line, int character);
+  // The display column whose cell holds x (x at or right of TextLeft).
+  [[nodiscard]] int ColumnUnder(int x) const noexcept;
+  // The character whose cell holds (x, y); -1 left of the text, below it or past its line's text.
+  [[nodiscard]] int CharUnder(int x, int y);
+  // The guide line the pointer is on (its column, beyond the text of the display line under it).
+  [[nodiscard]] TGuide GuideUnder(int x, int y);
+  void StartGuideDrag(TGuide guide, int x);
+  void MoveGuideDrag(int x, int y);
+  // Column and x of the dragged guide from the pointer; the host repaints where the line was and is.
+  void PlaceGuideDrag(int x);
+  void InvalidateGuide(int x);
+  void EndGuideDrag();
+  // Cursor, hyperlink hover and guide-line state for the pointer at (x, y).
+  void MouseHover(int x, int y);
+  // The control's own cursor changes: only while the current cursor is one it sets itself.
+  void ShowCursor(TCursor cursor);
+  [[nodiscard]] bool OwnsCursor() const noexcept;
   // Display line under y as (index, first offset, offset past its line break).
   struct TMouseLine {
     int Line = 0;
@@ -569,14 +610,23 @@ class TCustomCodeMemo : public TStoreView, private IUndoReplay {
   // the line has style bytes.
   [[nodiscard]] bool StyleInLine(int offset, std::uint8_t& style) const noexcept;
   [[nodiscard]] bool IsHotspotStyle(std::uint8_t style) const;
-  void HyperlinkClick(int offset);
+  // Reports the run of the clicked character's style (crossing lines that carry style bytes) and
+  // leaves the caret at caret.
+  void HyperlinkClick(int character, int caret);
   int clickCount_ = 4;
   std::uint32_t lastPress_ = 0;
   int lastPressLine_ = -1;
   bool mouseSelecting_ = false;
   bool dragPending_ = false;
   bool overHotspot_ = false;
+  TGuide guideDrag_ = TGuide::gNone;
+  int guideDragColumn_ = 0;
   int guideDragX_ = -1;
+  TPoint lastMouse_{-1, -1};
+  bool mouseMoved_ = false;
+  int mouseColumn_ = 0;
+  bool mousePastEnd_ = false;
+  TCursor cursor_ = 0;
 
  public:
   // ===== end of mouse =====
@@ -752,7 +802,8 @@ class TCustomCodeMemo : public TStoreView, private IUndoReplay {
   LRESULT SmmGetStyles(WPARAM range, LPARAM buffer);
   LRESULT SmmFirstChanged(WPARAM flags, LPARAM segment);
 
-  // Every segment is drawn again / re-styled.
+  // Every visible line is drawn again / re-styled at the next paint (the visible rows are marked, and
+  // the painter is asked to mark whatever it shows then).
   void FullRepaint() noexcept;
   void RestyleAll() noexcept;
   // The whole text as it leaves the control (line ends of SelLineStyle).

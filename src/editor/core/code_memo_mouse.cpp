@@ -1,11 +1,16 @@
 // Mouse presses, moves and releases on the control: caret placement, drag selection with autoscroll,
-// double and triple clicks, Shift+click, line selection in the margin strip and gutter clicks.
+// double and triple clicks, Shift+click, line selection in the margin strip, gutter clicks, dragging
+// of the right-margin and wrap-column guides, the pointer's cursor and hyperlinks.
 #include <algorithm>
 #include <string>
 
 #include "editor/core/code_memo.h"
+#include "editor/core/cursor_numbers.h"
 
 namespace quintor {
+
+// ---------------------------------------------------------------------------------------------
+// What lies under the pointer
 
 TCustomCodeMemo::TMouseLine TCustomCodeMemo::MouseLineAt(int y) {
   const int at = OffsetFromPoint(TextLeft(), y);
@@ -16,6 +21,92 @@ TCustomCodeMemo::TMouseLine TCustomCodeMemo::MouseLineAt(int y) {
   // Through the line break, when there is one.
   line.End = std::min(line.Start + store_->LineLength(at) + 1, store_->TextLength());
   return line;
+}
+
+int TCustomCodeMemo::ColumnUnder(int x) const noexcept {
+  return leftColumn_ + std::max(0, x - TextLeft()) / std::max(1, charWidth_);
+}
+
+int TCustomCodeMemo::CharUnder(int x, int y) {
+  if (x < TextLeft() || y < 0) return -1;
+  const int line = view_.TopLine + y / std::max(1, lineHeight_);
+  if (line >= store_->LineCount()) return -1;
+  const TLineLocation at = store_->LineByIndex(line);
+  const TLineNode* segment = at.Segment;
+  if (segment == nullptr) return -1;
+  const std::string text = DisplayText(segment);
+  const int length = static_cast<int>(text.size());
+  int column = -1;
+  if (fixedPitch_) {
+    column = ColumnUnder(x);
+  } else {
+    int pos = TextLeft();
+    for (int c = leftColumn_; c < length; ++c) {
+      const int w = host_.Metrics().TextWidth(font_, std::string_view(&text[static_cast<std::size_t>(c)], 1));
+      if (x < pos + w) {
+        column = c;
+        break;
+      }
+      pos += w;
+    }
+  }
+  if (column < 0 || column >= length) return -1;
+  // The character whose display columns hold column: a TAB covers several.
+  const char* chars = segment->Text();
+  const int end = segment->EndsWithCR() ? segment->Length() - 1 : segment->Length();
+  int c = 0;
+  for (int i = 0; i < end; ++i) {
+    const int next = chars[i] == kTAB ? Tabs().NextTabStop(c) : c + 1;
+    if (column < next) return at.Start + i;
+    c = next;
+  }
+  return -1;
+}
+
+int TCustomCodeMemo::MouseCaretAt(int x, int y) {
+  const int offset = OffsetFromPoint(x, y);
+  mousePastEnd_ = false;
+  mouseColumn_ = 0;
+  if (!CaretAfterEOLActive() || y < 0) return offset;
+  const int line = view_.TopLine + y / std::max(1, lineHeight_);
+  if (line >= store_->LineCount()) return offset;
+  const TLineLocation at = store_->LineByIndex(line);
+  const TLineNode* segment = at.Segment;
+  if (segment == nullptr) return offset;
+  // The caret stands before a line break, and before the first character of a wrapped continuation.
+  const int endIndex =
+      std::max(0, segment->EndsWithCR() || segment->Next != nullptr ? segment->Length() - 1 : segment->Length());
+  const int endColumn = TTextStore::DisplayColumn(endIndex, segment, Tabs());
+  const int cell = std::max(1, charWidth_);
+  mouseColumn_ = leftColumn_ + (std::max(0, x - TextLeft()) + cell / 2) / cell;
+  if (mouseColumn_ <= endColumn) return offset;
+  mousePastEnd_ = true;
+  return at.Start + endIndex;
+}
+
+void TCustomCodeMemo::FollowMouseColumn() {
+  const bool wasVirtual = virtualCaret_;
+  const int wasColumn = virtualColumn_;
+  SetVirtualCaret(mousePastEnd_, mouseColumn_);
+  // The offsets may stay the same while the caret moves in virtual space: that is a caret move too.
+  if (virtualCaret_ != wasVirtual || (virtualCaret_ && virtualColumn_ != wasColumn)) NoteChange(cfCaret);
+}
+
+TCustomCodeMemo::TGuide TCustomCodeMemo::GuideUnder(int x, int y) {
+  if (x < TextLeft() || y < 0) return TGuide::gNone;
+  const int column = ColumnUnder(x);
+  // A guide is drawn only right of the first visible column and inside the visible ones.
+  if (column <= leftColumn_ || column >= leftColumn_ + visibleColumns_) return TGuide::gNone;
+  const bool margin = settings().Has(smoShowRMargin) && RightMargin() == column;
+  const bool wrap = settings().Has(smoWordWrap) && settings().Has(smoShowWrapColumn) && WrapAtColumn() == column;
+  if (!margin && !wrap) return TGuide::gNone;
+  // Over the text of its line the pointer selects text as anywhere else.
+  const int line = view_.TopLine + y / std::max(1, lineHeight_);
+  if (line < store_->LineCount()) {
+    const int length = static_cast<int>(DisplayText(store_->LineByIndex(line).Segment).size());
+    if (length >= column) return TGuide::gNone;
+  }
+  return margin ? TGuide::gRightMargin : TGuide::gWrapColumn;
 }
 
 bool TCustomCodeMemo::StyleInLine(int offset, std::uint8_t& style) const noexcept {
@@ -35,13 +126,129 @@ bool TCustomCodeMemo::IsHotspotStyle(std::uint8_t style) const {
   return settings().GetEffect(effect).Hotspot;
 }
 
-void TCustomCodeMemo::HyperlinkClick(int offset) {
+std::uint8_t TCustomCodeMemo::StyleAtMouse() {
+  if (!mouseMoved_) return 255;
+  const int character = CharUnder(lastMouse_.x, lastMouse_.y);
+  std::uint8_t style = 0;
+  if (character < 0 || !StyleInLine(character, style)) return 255;
+  return style;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Cursor
+
+bool TCustomCodeMemo::OwnsCursor() const noexcept {
+  return cursor_ == crHSplit || cursor_ == crVSplit || cursor_ == crIBeam || cursor_ == crDefault ||
+         (cursor_ >= 22 && cursor_ <= 30) || cursor_ == HyperCursor;
+}
+
+void TCustomCodeMemo::ShowCursor(TCursor cursor) {
+  if (!OwnsCursor()) return;
+  cursor_ = cursor;
+  host_.SetCursor(CursorShapeOf(cursor));
+}
+
+void TCustomCodeMemo::SetCursor(TCursor cursor) {
+  cursor_ = cursor;
+  host_.SetCursor(CursorShapeOf(cursor));
+}
+
+void TCustomCodeMemo::MouseHover(int x, int y) {
+  overHotspot_ = false;
+  if (x < TextLeft()) {
+    ShowCursor(crDefault);
+    return;
+  }
+  // The guide's own column follows the pointer until the release: the splitter stays all the way.
+  if (GuideDragging()) {
+    ShowCursor(crHSplit);
+    return;
+  }
+  if (settings().HasHotspots()) {
+    const int character = CharUnder(x, y);
+    std::uint8_t style = 0;
+    if (character >= 0 && StyleInLine(character, style) && IsHotspotStyle(style)) {
+      overHotspot_ = true;
+      ShowCursor(HyperCursor);
+      if (OnHyperlinkHover) OnHyperlinkHover(*this);
+      return;
+    }
+  }
+  if (GuideUnder(x, y) != TGuide::gNone) {
+    ShowCursor(crHSplit);
+    return;
+  }
+  const int offset = OffsetFromPoint(x, y);
+  const int start = SelStart();
+  const int end = SelEnd();
+  const bool overSelection = start != end && settings().Has(smoOLEDragSource) && offset >= start && offset < end;
+  ShowCursor(overSelection ? crDefault : crIBeam);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Guide lines
+
+void TCustomCodeMemo::InvalidateGuide(int x) {
+  if (x >= 0) host_.InvalidateRect(TRect(x, 0, x + 1, host_.ClientHeight()));
+}
+
+void TCustomCodeMemo::PlaceGuideDrag(int x) {
+  const int oldX = guideDragX_;
+  guideDragColumn_ = ColumnUnder(std::max(x, TextLeft()));
+  // Past the last visible column there is nowhere to draw it, but the column still follows the pointer.
+  guideDragX_ = guideDragColumn_ >= leftColumn_ + visibleColumns_
+                    ? -1
+                    : TextLeft() + (guideDragColumn_ - leftColumn_) * charWidth_;
+  if (guideDragX_ == oldX) return;
+  InvalidateGuide(oldX);
+  InvalidateGuide(guideDragX_);
+}
+
+void TCustomCodeMemo::StartGuideDrag(TGuide guide, int x) {
+  guideDrag_ = guide;
+  guideDragX_ = -1;
+  PlaceGuideDrag(x);
+  ShowCursor(crHSplit);
+}
+
+void TCustomCodeMemo::MoveGuideDrag(int x, int y) {
+  const int top = view_.TopLine;
+  if (y < 0 && top > 0) ScrollTo(leftColumn_, top - 1, true);
+  else if (y > host_.ClientHeight() && top < store_->LineCount() - 1) ScrollTo(leftColumn_, top + 1, true);
+  // Near the edges the view follows the guide a column per move; the scroll repaints the text, which
+  // takes the old line with it.
+  const int left = leftColumn_;
+  const int width = host_.ClientWidth();
+  const int cell = std::max(1, charWidth_);
+  if ((x < TextLeft() - Margin() || x < 2 * cell) && left > 0) {
+    ScrollTo(left - 1, view_.TopLine, true);
+  } else if (x > width || (guideDrag_ == TGuide::gRightMargin && x > width - 2 * cell)) {
+    ScrollTo(left + 1, view_.TopLine, true);
+  }
+  if (leftColumn_ != left) guideDragX_ = -1;
+  PlaceGuideDrag(x);
+}
+
+void TCustomCodeMemo::EndGuideDrag() {
+  const TGuide guide = guideDrag_;
+  const int column = guideDragColumn_;
+  guideDrag_ = TGuide::gNone;
+  InvalidateGuide(guideDragX_);
+  guideDragX_ = -1;
+  if (guide == TGuide::gRightMargin) SetRightMargin(column);
+  else if (guide == TGuide::gWrapColumn) SetWrapAtColumn(column);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Hyperlinks
+
+void TCustomCodeMemo::HyperlinkClick(int character, int caret) {
   if (!OnHyperlinkClick) return;
   std::uint8_t kind = 0;
-  if (!StyleInLine(offset, kind)) return;
-  TLineLocation where = store_->LocateOffset(offset);
+  if (!StyleInLine(character, kind)) return;
+  TLineLocation where = store_->LocateOffset(character);
   const TLineNode* segment = where.Segment;
-  int at = offset - where.Start;
+  int at = character - where.Start;
   // Back to the first character of the run, across earlier lines that carry style bytes.
   for (;;) {
     if (at > 0) {
@@ -68,21 +275,29 @@ void TCustomCodeMemo::HyperlinkClick(int offset) {
     segment = next;
     at = 0;
   }
-  SetSelection(offset, offset);
+  SetSelection(caret, caret);
   OnHyperlinkClick(*this, data, kind);
 }
 
-void TCustomCodeMemo::MousePlaceCaret(int offset, int line) {
+// ---------------------------------------------------------------------------------------------
+// Press, move, release
+
+void TCustomCodeMemo::MousePlaceCaret(int offset, int line, int character) {
   dragPending_ = false;
+  FollowMouseColumn();
   SetSelection(offset, offset);
   mouseSelecting_ = true;
   lastPressLine_ = line;
   std::uint8_t style = 0;
-  if (overHotspot_ && settings().HasHotspots() && StyleInLine(offset, style)) HyperlinkClick(offset);
+  if (overHotspot_ && settings().HasHotspots() && character >= 0 && StyleInLine(character, style))
+    HyperlinkClick(character, offset);
 }
 
 void TCustomCodeMemo::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
-  if (!Enabled || !TabStop || !Visible || button != TMouseButton::mbLeft) return;
+  if (!Enabled || !TabStop || !Visible) return;
+  // Any press makes this control the one the shared key map (with its templates and auto-replace) serves.
+  ListenToKeyController();
+  if (button != TMouseButton::mbLeft) return;
   if (x < 0 || x > host_.ClientWidth()) return;
 
   const std::uint32_t now = host_.TickCount();
@@ -113,21 +328,35 @@ void TCustomCodeMemo::MouseDown(TMouseButton button, TShiftState shift, int x, i
   }
   if (x < textLeft) {
     const TMouseLine line = MouseLineAt(y);
+    SetVirtualCaret(false, 0);
     SetSelection(line.Start, line.End);
     mouseSelecting_ = true;
     lastPressLine_ = line.Line;
     return;
   }
 
-  const int offset = OffsetFromPoint(x, y);
-  const int lineNo = store_->LocateOffset(offset).Line;
+  const TGuide guide = GuideUnder(x, y);
+  if (guide != TGuide::gNone) {
+    StartGuideDrag(guide, x);
+    return;
+  }
+
+  const int offset = MouseCaretAt(x, y);
+  const TLineLocation at = store_->LineFromOffset(*this, offset);
+  const int lineNo = at.Line;
+  // Up and down go on from the clicked column (with the caret past line ends, SetSelection leaves it).
+  rememberedColumn_ = at.Segment != nullptr && at.Line < store_->LineCount()
+                          ? TTextStore::DisplayColumn(offset - at.Start, at.Segment, Tabs())
+                          : 0;
   if (shift.Contains(TShiftFlag::ssShift)) {
     const int start = SelStart();
-    const int end = std::max(view_.SelAnchor, view_.SelCaret);
+    const int end = SelEnd();
     // Clicked before the selection: the clicked point becomes the anchor and the caret stays at the old end.
     if (offset < start) {
+      SetVirtualCaret(false, 0);
       SetSelection(offset, end);
     } else {
+      FollowMouseColumn();
       SetSelection(start, offset);
     }
     mouseSelecting_ = true;
@@ -138,6 +367,7 @@ void TCustomCodeMemo::MouseDown(TMouseButton button, TShiftState shift, int x, i
       // The double-click message that follows selects the word; a drag then extends from its start.
       lastPressLine_ = lineNo;
       dragPending_ = false;
+      FollowMouseColumn();
       SetSelection(offset, offset);
       mouseSelecting_ = true;
       return;
@@ -148,78 +378,70 @@ void TCustomCodeMemo::MouseDown(TMouseButton button, TShiftState shift, int x, i
           OnTripleClick(*this, TPoint{x, y}, offset);
         } else {
           const TMouseLine line = MouseLineAt(y);
+          SetVirtualCaret(false, 0);
           SetSelection(line.Start, line.End);
         }
         lastPressLine_ = lineNo;
         return;
       }
-      MousePlaceCaret(offset, lineNo);
+      MousePlaceCaret(offset, lineNo, CharUnder(x, y));
       return;
     default: {
       const int start = SelStart();
-      const int end = std::max(view_.SelAnchor, view_.SelCaret);
+      const int end = SelEnd();
       if (start != end && start <= offset && offset <= end) {
         dragPending_ = true;
         lastPressLine_ = lineNo;
         return;
       }
-      MousePlaceCaret(offset, lineNo);
+      MousePlaceCaret(offset, lineNo, CharUnder(x, y));
       return;
     }
   }
 }
 
 void TCustomCodeMemo::MouseMove(TShiftState /*shift*/, int x, int y) {
+  lastMouse_ = TPoint{x, y};
+  mouseMoved_ = true;
   if (!Enabled || !TabStop || !Visible) return;
   if (dragPending_) {
     // The first move after a press inside the selection drags the text out when the control is a drag
     // source; otherwise it neither drags nor selects.
     dragPending_ = false;
-    if (settings().Has(smoOLEDragSource) && SelStart() != std::max(view_.SelAnchor, view_.SelCaret)) {
+    if (settings().Has(smoOLEDragSource) && SelStart() != SelEnd()) {
       host_.SetCursor(TCursorShape::csDrag);
       host_.StartTextDrag(GetSelText());
     }
     return;
   }
-  if (mouseSelecting_) {
+  if (GuideDragging()) {
+    MoveGuideDrag(x, y);
+  } else if (mouseSelecting_) {
     const bool outside = y < 0 || y > host_.ClientHeight() || x < TextLeft() || x > host_.ClientWidth();
     if (outside) {
       BeginAutoscroll(TPoint{x, y});
       UpdateAutoscroll(TPoint{x, y});
     } else {
       EndAutoscroll();
-      SetSelection(view_.SelAnchor, OffsetFromPoint(std::max(x, TextLeft()), y));
+      const int offset = MouseCaretAt(std::max(x, TextLeft()), y);
+      FollowMouseColumn();
+      SetSelection(view_.SelAnchor, offset);
     }
   }
-
-  overHotspot_ = false;
-  if (x < TextLeft()) {
-    host_.SetCursor(TCursorShape::csArrow);
-    return;
-  }
-  const int offset = OffsetFromPoint(x, y);
-  std::uint8_t style = 0;
-  if (settings().HasHotspots() && StyleInLine(offset, style) && IsHotspotStyle(style)) {
-    overHotspot_ = true;
-    host_.SetCursor(TCursorShape::csHand);
-    if (OnHyperlinkHover) OnHyperlinkHover(*this);
-    return;
-  }
-  const int start = SelStart();
-  const int end = std::max(view_.SelAnchor, view_.SelCaret);
-  const bool overSelection = start != end && settings().Has(smoOLEDragSource) && offset >= start && offset < end;
-  host_.SetCursor(overSelection ? TCursorShape::csArrow : TCursorShape::csIBeam);
+  MouseHover(x, y);
 }
 
 void TCustomCodeMemo::MouseUp(TMouseButton button, TShiftState /*shift*/, int x, int y) {
   if (!Enabled || !TabStop || button != TMouseButton::mbLeft) return;
   if (dragPending_) {
     dragPending_ = false;
-    const int offset = OffsetFromPoint(std::max(x, TextLeft()), y);
+    const int offset = MouseCaretAt(std::max(x, TextLeft()), y);
+    FollowMouseColumn();
     SetSelection(offset, offset);
   }
   mouseSelecting_ = false;
   EndAutoscroll();
+  if (GuideDragging()) EndGuideDrag();
 }
 
 }  // namespace quintor

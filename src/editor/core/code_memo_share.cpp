@@ -35,9 +35,8 @@ LRESULT TCustomCodeMemo::TextStoreMessage(WPARAM wParam, LPARAM lParam) {
   virtualColumn_ = 0;
   rememberedColumn_ = 0;
   ScrollTo(0, 0, false);
-  for (TLineNode* s = store_->FirstSegment(); s != nullptr; s = s->Next) s->LineState |= lsRepaint;
+  FullRepaint();
   NoteChange(cfText | cfCaret | cfView);
-  host_.InvalidateAll();
   Changed();
   SyncScrollBars();
   return 1;

@@ -333,6 +333,8 @@ void TCustomCodeMemo::AutoscrollStep() {
     EndAutoscroll();
     return;
   }
+  // The caret went to the text at the window's edge: out of virtual space.
+  SetVirtualCaret(false, 0);
   NoteChange(cfCaret);
   Changed();
 }

@@ -1,31 +1,17 @@
 #include "editor/core/line_index.h"
 
 #include <cassert>
-#include <vector>
+
+#include "editor/core/line_node.h"
 
 namespace quintor {
 
-int TLineIndex::LineOf(int offset) const noexcept {
-  const int count = Count();
-  if (count == 0) return 0;
-  int lo = 0;
-  int hi = count - 1;
-  if (offset >= Start(hi)) return hi;
-  // Binary search for the last start <= offset; starts strictly increase since no segment is empty.
-  while (lo < hi) {
-    const int mid = lo + (hi - lo + 1) / 2;
-    if (Start(mid) <= offset) lo = mid;
-    else hi = mid - 1;
-  }
-  return lo;
-}
-
-void TLineIndex::ApplyStep(int line) noexcept {
-  const int last = static_cast<int>(starts_.Length()) - 1;
+void TPrefixSums::ApplyStep(int line) noexcept {
+  const int last = Count();
   if (line > last) line = last;
   if (stepLength_ != 0 && line > stepLine_) {
     const int step = stepLength_;
-    starts_.ForRange(stepLine_ + 1, line + 1, [step](std::int32_t& v) { v += step; });
+    values_.ForRange(stepLine_ + 1, line + 1, [step](std::int32_t& v) { v += step; });
   }
   stepLine_ = line;
   if (stepLine_ >= last) {
@@ -34,17 +20,17 @@ void TLineIndex::ApplyStep(int line) noexcept {
   }
 }
 
-void TLineIndex::BackStep(int line) noexcept {
+void TPrefixSums::BackStep(int line) noexcept {
   if (stepLength_ != 0 && line < stepLine_) {
     const int step = stepLength_;
-    starts_.ForRange(line + 1, stepLine_ + 1, [step](std::int32_t& v) { v -= step; });
+    values_.ForRange(line + 1, stepLine_ + 1, [step](std::int32_t& v) { v -= step; });
   }
   stepLine_ = line;
 }
 
-void TLineIndex::Shift(int afterLine, int delta) noexcept {
+void TPrefixSums::Shift(int afterLine, int delta) noexcept {
   if (delta == 0) return;
-  const int last = static_cast<int>(starts_.Length()) - 1;
+  const int last = Count();
   if (afterLine >= last) return;  // no boundary after it
   if (stepLength_ == 0) {
     stepLine_ = afterLine;
@@ -62,50 +48,51 @@ void TLineIndex::Shift(int afterLine, int delta) noexcept {
   }
 }
 
-void TLineIndex::Resize(int line, int delta) { Shift(line, delta); }
+void TPrefixSums::Clear() {
+  values_.Clear();
+  // The buffer keeps its capacity, so this insert does not allocate.
+  values_.InsertValue(0, 1, 0);
+  stepLine_ = 0;
+  stepLength_ = 0;
+}
+
+int TLineIndex::LineOf(int offset) const noexcept {
+  const int count = Count();
+  if (count == 0) return 0;
+  int lo = 0;
+  int hi = count - 1;
+  if (offset >= Start(hi)) return hi;
+  // Binary search for the last start <= offset; starts strictly increase since no segment is empty.
+  while (lo < hi) {
+    const int mid = lo + (hi - lo + 1) / 2;
+    if (Start(mid) <= offset) lo = mid;
+    else hi = mid - 1;
+  }
+  return lo;
+}
 
 void TLineIndex::Reserve(int extra) {
   // Only growing moves the gap: a replacement in the middle of a long text stays where it is, so a
   // run of them (a reflow from top to bottom) costs what the gap moves between them.
   nodes_.Reserve(extra);
   starts_.Reserve(extra);
+  breaks_.Reserve(extra);
 }
 
 void TLineIndex::Replace(int first, int removeCount, TLineNode* const* nodes, const int* lengths, int addCount) {
   assert(first >= 0 && removeCount >= 0 && first + removeCount <= Count());
-  const int base = Start(first);
-  const int removed = Start(first + removeCount) - base;
-  int added = 0;
-  for (int i = 0; i < addCount; ++i) added += lengths[i];
-
   // Obtain memory first, so that nothing changes when it fails.
   if (addCount > removeCount) Reserve(addCount - removeCount);
-
-  // Make the boundaries we touch hold real values.
-  if (stepLine_ < first + removeCount) ApplyStep(first + removeCount);
-
   nodes_.Delete(first, removeCount);
-  starts_.Delete(first + 1, removeCount);
-  stepLine_ -= removeCount;
-  if (stepLine_ < first) stepLine_ = first;
-
-  int pos = base;
-  for (int i = 0; i < addCount; ++i) {
-    nodes_.InsertValue(first + i, 1, nodes[i]);
-    pos += lengths[i];
-    starts_.InsertValue(first + 1 + i, 1, pos);
-  }
-  stepLine_ += addCount;
-  // Boundaries after the new lines move by the change in length.
-  Shift(first + addCount, added - removed);
+  for (int i = 0; i < addCount; ++i) nodes_.InsertValue(first + i, 1, nodes[i]);
+  starts_.Replace(first, removeCount, addCount, [lengths](int i) { return lengths[i]; });
+  breaks_.Replace(first, removeCount, addCount, [nodes](int i) { return nodes[i]->EndsWithCR() ? 1 : 0; });
 }
 
 void TLineIndex::Clear() {
   nodes_.Clear();
   starts_.Clear();
-  starts_.InsertValue(0, 1, 0);
-  stepLine_ = 0;
-  stepLength_ = 0;
+  breaks_.Clear();
 }
 
 }  // namespace quintor

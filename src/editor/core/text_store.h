@@ -98,6 +98,11 @@ class TTextStore {
   [[nodiscard]] int LineStart(TStoreView& view, int line);
   // Characters of the segment holding offset, its trailing CR excluded.
   [[nodiscard]] int LineLength(int offset) const noexcept;
+  // How many segments before line (0 .. LineCount()) end with a line break: under word wrap, the
+  // number of text lines above that display line. Read from the index, never by walking the list.
+  [[nodiscard]] int LineBreaksBefore(int line) const noexcept {
+    return index_.BreaksBefore(line < 0 ? 0 : (line > lineCount_ ? lineCount_ : line));
+  }
   [[nodiscard]] int ColumnOfOffset(int offset) const noexcept;
   [[nodiscard]] static int DisplayColumn(int index, const TLineNode* segment, const TTabStops& tabs) noexcept;
   [[nodiscard]] static int CharIndexAtColumn(int column, const TLineNode* segment, const TTabStops& tabs) noexcept;

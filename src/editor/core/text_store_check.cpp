@@ -16,6 +16,7 @@ void TTextStore::Check() const {
   int count = 0;
   int offset = 0;
   int longest = 0;
+  int breaks = 0;
   std::vector<int> histogram(kLengthBuckets, 0);
   const TLineNode* prev = nullptr;
   if (first_ != nullptr && first_->Prev != nullptr) Fail("first segment has a predecessor");
@@ -24,6 +25,8 @@ void TTextStore::Check() const {
     if (s->Prev != prev) Fail("broken back link" + at);
     if (count >= index_.Count() || index_.Node(count) != s) Fail("index names another segment" + at);
     if (index_.Start(count) != offset) Fail("index start " + std::to_string(index_.Start(count)) + " != " + std::to_string(offset) + at);
+    if (index_.BreaksBefore(count) != breaks)
+      Fail("index counts " + std::to_string(index_.BreaksBefore(count)) + " line breaks before, not " + std::to_string(breaks) + at);
     const int len = s->Length();
     if (len < 1) Fail("empty segment" + at);
     if (len > kMaxSegmentLength) Fail("segment of " + std::to_string(len) + " characters" + at);
@@ -46,6 +49,7 @@ void TTextStore::Check() const {
     ++histogram[static_cast<std::size_t>(std::min(len, kLengthBuckets - 1))];
     longest = std::max(longest, len);
     offset += len;
+    if (s->EndsWithCR()) ++breaks;
     ++count;
   }
   if (prev != last_) Fail("last segment is not the list's end");
@@ -53,6 +57,7 @@ void TTextStore::Check() const {
   if (index_.Count() != count) Fail("index holds " + std::to_string(index_.Count()) + " lines");
   if (offset != textLength_) Fail("TextLength " + std::to_string(textLength_) + " != " + std::to_string(offset));
   if (index_.Start(count) != offset) Fail("index end != text length");
+  if (index_.BreaksBefore(count) != breaks) Fail("index line-break total out of date");
   if (histogram != lengthCount_) Fail("length histogram out of date");
   if (count > 0 && longest != longestLine_) Fail("LongestLine " + std::to_string(longestLine_) + " != " + std::to_string(longest));
   if (side_.size() > seen.size()) Fail("side data for freed segments");

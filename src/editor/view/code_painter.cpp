@@ -6,6 +6,8 @@
 
 #include "editor/core/effect_colors.h"
 #include "editor/core/text_store.h"
+#include "editor/view/line_draw_data.h"
+#include "editor/view/line_glyphs.h"
 #include "lang/option_bits.h"
 
 namespace quintor {
@@ -13,6 +15,8 @@ namespace quintor {
 namespace {
 
 constexpr int kMaxLineNumberDigits = 7;
+constexpr int kZigzagStep = 3;
+constexpr int kZigzagHeight = 2;
 
 }  // namespace
 
@@ -85,6 +89,9 @@ void TCodePainter::PaintLines(TPaintRequest& request) {
   spacing_.fill(charWidth_);
   right_ = request.Area.right;
   const int textLeft = request.Area.left + memo_.TextLeft();
+  textLeft_ = textLeft;
+  showAllChars_ = settings.Has(smoShowAllChars) && !request.Printing;
+  if (showAllChars_) tabGlyphWidth_ = GlyphWidth(TShowCharGlyph::scgTab);
   const TEffectColors plain = ResolveEffectColors(settings, 0, palette);
   plainText_ = plain.Text;
   plainBack_ = plain.Back;
@@ -93,15 +100,16 @@ void TCodePainter::PaintLines(TPaintRequest& request) {
   const TColor marginColor = settings.MarginColorDefault ? plainBack_ : ColorToRGB(settings.MarginColor, palette);
   const bool showGutter = settings.GutterWidth > 0 && settings.Has(smoShowGutter);
   const bool showSelection = memo_.SelAnchor() != memo_.SelCaret() && (host_.Focused() || !memo_.HideSelection);
-  const int selStart = memo_.SelStart();
-  const int selEnd = memo_.SelEnd();
   const int first = memo_.LeftColumn();
   const bool singleLine = store.LineCount() == 1;
+  const int clientWidth = request.Area.Width();
 
   canvas.SetClip(request.Area);
   TLineNode* segment = top.Segment;
   int offset = top.Start;
-  int lineNumber = memo_.TopLine() + 1;
+  // Every segment ending in a line break above the top one starts a new text line; the index counts
+  // them, so a wrapped text far down needs no walk from its start.
+  int lineNumber = 1 + (segment != nullptr ? store.LineBreaksBefore(top.Line) : memo_.TopLine());
   bool firstOfLine = segment == nullptr || segment->Prev == nullptr || segment->Prev->EndsWithCR();
   for (y_ = request.Area.top; y_ < request.Area.bottom; y_ += lineHeight_) {
     x_ = textLeft;
@@ -116,33 +124,40 @@ void TCodePainter::PaintLines(TPaintRequest& request) {
       continue;
     }
     if (marked) {
-      BuildDisplayLine(line_, *segment, selStart, selEnd, offset, settings.Tabs);
+      lineEndX_ = showAllChars_ && first == 0 ? x_ : -1;
+      blanks_.clear();
+      BuildDisplayLine(line_, *segment, memo_.SelStart(), memo_.SelEnd(), offset, settings.Tabs);
       memo_.WidenDisplayExtent(line_.Length());
       const int length = line_.Length();
       const char last = length > 0 ? line_.Text.back() : '\0';
       // The draw count: one past the last column, unless the line ends in a line break or a space.
       const int n = length + ((length > 0 && (last == kCR || last == ' ')) ? 0 : 1);
-      int s = line_.SelStartColumn;
-      int e = line_.SelEndColumn;
-      if (showSelection && ((s <= 0 && e > 0) || (s >= 0 && s < n))) {
-        const bool pastEnd = e >= n;
-        s = std::max(s, 0);
-        e = std::min(e, n);
-        DrawRuns(canvas, *segment, first, s, false);
-        if (pastEnd) {
-          DrawRuns(canvas, *segment, s, n - 1, true);
-          if (x_ < right_) FillToRight(canvas, RunColors(*segment, 0, true).Back);
-        } else {
-          DrawRuns(canvas, *segment, s, e, true);
-          DrawRuns(canvas, *segment, e, n - 1, false);
-          if (x_ < right_) FillToRight(canvas, LineBack(*segment));
+      bool handled = false;
+      if (memo_.OnDrawLine) {
+        TLineDrawData data;
+        data.Text = line_.Text.c_str();
+        data.Canvas = &canvas;
+        data.Rect = TRect(textLeft, y_, textLeft + clientWidth, y_ + lineHeight_);
+        data.Offset = offset;
+        data.FirstColumn = first;
+        data.Columns = n;
+        const std::uint64_t edits = store.EditCount();
+        memo_.OnDrawLine(memo_, data);
+        // (A store the control let go of may be freed: compare the address before asking it anything.)
+        if (&memo_.Store() != &store || store.EditCount() != edits) {
+          // The handler changed the text: the segments this paint holds may be gone. Stop here and
+          // draw everything again next time.
+          repaintAll_ = true;
+          break;
         }
-      } else {
-        DrawRuns(canvas, *segment, first, n - 1, false);
-        if (x_ < right_) FillToRight(canvas, LineBack(*segment));
+        handled = data.Handled;
       }
-      PaintGuides(canvas, y_);
-      ++stats_.LinesDrawn;
+      if (!handled) {
+        DrawLineText(canvas, *segment, n, showSelection);
+        DrawBlanksAndLineEnd(canvas, *segment);
+        PaintGuides(canvas, y_);
+        ++stats_.LinesDrawn;
+      }
     }
     offset += segment->Length();
     // lsRescan stays: it is the highlighter's note that the line still has to be scanned, and a paint
@@ -154,6 +169,105 @@ void TCodePainter::PaintLines(TPaintRequest& request) {
   }
   canvas.SetClip(TRect());
   request.NextY = y_;
+}
+
+void TCodePainter::DrawLineText(TCanvas& canvas, const TLineNode& segment, int n, bool showSelection) {
+  const int first = memo_.LeftColumn();
+  int s = line_.SelStartColumn;
+  int e = line_.SelEndColumn;
+  if (showSelection && ((s <= 0 && e > 0) || (s >= 0 && s < n))) {
+    const bool pastEnd = e >= n;
+    s = std::max(s, 0);
+    e = std::min(e, n);
+    DrawRuns(canvas, segment, first, s, false);
+    if (pastEnd) {
+      DrawRuns(canvas, segment, s, n - 1, true);
+      if (x_ < right_) FillToRight(canvas, RunColors(segment, 0, true).Back);
+    } else {
+      DrawRuns(canvas, segment, s, e, true);
+      DrawRuns(canvas, segment, e, n - 1, false);
+      if (x_ < right_) FillToRight(canvas, LineBack(segment));
+    }
+  } else {
+    DrawRuns(canvas, segment, first, n - 1, false);
+    if (x_ < right_) FillToRight(canvas, LineBack(segment));
+  }
+}
+
+TFont TCodePainter::GlyphFont(TShowCharGlyph glyph) const {
+  TFont font = memo_.Font();
+  font.Style = 0;
+  if (glyph != TShowCharGlyph::scgHardBreak) font.Name = kSymbolFace;
+  return font;
+}
+
+int TCodePainter::GlyphWidth(TShowCharGlyph glyph) const {
+  // A quarter of four: a single glyph's extent may be rounded.
+  return std::max(1, host_.Metrics().TextWidth(GlyphFont(glyph), std::string(4, ShowCharGlyphByte(glyph))) / 4);
+}
+
+int TCodePainter::CharWidthAt(const TFont& font, int column) const {
+  if (memo_.FixedPitch()) return charWidth_;
+  return host_.Metrics().TextWidth(font, std::string_view(line_.Text.data() + column, 1));
+}
+
+void TCodePainter::NoteBlanks(const TFont& font, int from, int count, int left, TColor back) {
+  int x = left;
+  for (int c = from; c < from + count && x < right_; ++c) {
+    const int width = CharWidthAt(font, c);
+    const std::size_t column = static_cast<std::size_t>(c);
+    if (line_.FromTab[column]) {
+      // Once per TAB, over all of its columns, also those scrolled off to the left.
+      const int source = line_.ColumnToChar[column];
+      const int spanStart = line_.CharToColumn[static_cast<std::size_t>(source)];
+      const int spanEnd = line_.CharToColumn[static_cast<std::size_t>(source) + 1];
+      if (c == std::max(spanStart, from)) {
+        const int spanLeft = x - (c - spanStart) * width;
+        const int spanWidth = (spanEnd - spanStart) * width;
+        blanks_.push_back(TBlankMark{true, spanLeft + (spanWidth - tabGlyphWidth_) / 2, 0, clNone, {}});
+      }
+    } else if (line_.Text[column] == ' ') {
+      blanks_.push_back(TBlankMark{false, x, width, static_cast<TColor>(back ^ 0xFFFFFF), font});
+    }
+    x += width;
+  }
+}
+
+void TCodePainter::DrawBlanksAndLineEnd(TCanvas& canvas, const TLineNode& segment) {
+  if (!showAllChars_) return;
+  const TRect lineRect(textLeft_, y_, right_, y_ + lineHeight_);
+  for (const TBlankMark& blank : blanks_) {
+    if (blank.Tab) {
+      canvas.XorGlyph(blank.X, y_, lineHeight_, lineRect, TShowCharGlyph::scgTab, GlyphFont(TShowCharGlyph::scgTab));
+    } else {
+      // The dot sits on the baseline: lifted by a quarter line it marks the middle of the cell.
+      const TRect cell(blank.X, y_, std::min(right_, blank.X + blank.Width), y_ + lineHeight_);
+      canvas.TextOut(blank.X, y_ - lineHeight_ / 4, cell, blank.Font, blank.Color, clNone, ".", {});
+    }
+  }
+  if (lineEndX_ < 0 || lineEndX_ >= right_) return;
+  // A soft end only where a wrap cut the line: the text's last line has no break and goes on nowhere.
+  TShowCharGlyph glyph = TShowCharGlyph::scgHardBreak;
+  if (!segment.EndsWithCR()) {
+    if (!memo_.settings().Has(smoWordWrap) || segment.Next == nullptr) return;
+    glyph = TShowCharGlyph::scgSoftBreak;
+  }
+  canvas.XorGlyph(lineEndX_, y_, lineHeight_, lineRect, glyph, GlyphFont(glyph));
+}
+
+void TCodePainter::DrawDefaultMark(TCanvas& canvas, const TRect& rect) const {
+  const int clientWidth = host_.ClientWidth();
+  if (rect.left < 0 || rect.left > clientWidth) return;
+  const int right = std::min(rect.right, clientWidth);
+  TPoint from(rect.left, rect.bottom);
+  bool up = true;
+  while (from.x < right) {
+    // The last stroke stops at the right edge, so the zigzag never reaches past its rectangle.
+    const TPoint to(std::min(from.x + kZigzagStep, right), up ? rect.bottom - kZigzagHeight : rect.bottom);
+    canvas.Line(from, to, kDefaultMarkColor, false);
+    from = to;
+    up = !up;
+  }
 }
 
 void TCodePainter::DrawFocusLine(TCanvas& canvas) {
@@ -178,7 +292,16 @@ void TCodePainter::PaintGutter(TCanvas& canvas, const TLineNode* segment, int y,
   const TRect cell(0, y, gutter, y + lineHeight_);
   canvas.FillRect(cell, color);
   if (gutter > 9) canvas.Line(TPoint(gutter - 2, y), TPoint(gutter - 2, y + lineHeight_ - 1), clWhite, false);
-  if (segment == nullptr || !settings.Has(smoLineNumbers) || !firstOfLine) return;
+  if (segment == nullptr) return;
+  TLineGlyphs glyphs;
+  glyphs.LineFlags = segment->LineFlags;
+  glyphs.MarkBits = segment->MarkBits;
+  glyphs.ShowWrapGlyph = settings.Has(smoShowWrapGlyph);
+  // The code-break and breakpoint lists, once the control keeps them, name the breakpoint glyph here
+  // (and the breakpoint line's colours in RunColors); without them no line is a breakpoint line.
+  glyphs.BreakpointGlyph = 0;
+  DrawLineGlyphs(canvas, y, lineHeight_, glyphs);
+  if (!settings.Has(smoLineNumbers) || !firstOfLine) return;
   if (segment->LineFlags != 0 || segment->MarkBits != 0) return;
   std::string digits = std::to_string(lineNumber);
   if (digits.size() > kMaxLineNumberDigits) digits.erase(0, digits.size() - kMaxLineNumberDigits);
@@ -272,15 +395,18 @@ void TCodePainter::DrawRun(TCanvas& canvas, const TLineNode& segment, int from, 
   } else if (static_cast<unsigned char>(line_.Text[static_cast<std::size_t>(from + count - 1)]) < ' ') {
     --output;  // a trailing control character keeps its cell, drawn as background only
   }
+  if (showAllChars_) NoteBlanks(font, from, count, x_, colors.Back);
   if (output <= 0) {
     canvas.FillRect(rect, colors.Back);
     x_ = rect.right;
+    if (showAllChars_) lineEndX_ = x_;
     return;
   }
   if (!memo_.FixedPitch()) {
     canvas.TextOut(x_, y_, rect, font, colors.Text, colors.Back,
                    std::string_view(line_.Text.data() + from, static_cast<std::size_t>(output)), {});
     x_ = rect.right;
+    if (showAllChars_) lineEndX_ = x_;
     return;
   }
   // The advance array covers kSpacingCount characters: longer runs go out in pieces on the same grid.
@@ -297,6 +423,7 @@ void TCodePainter::DrawRun(TCanvas& canvas, const TLineNode& segment, int from, 
     px = clip.right;
   }
   x_ = rect.right;
+  if (showAllChars_) lineEndX_ = x_;
 }
 
 }  // namespace quintor

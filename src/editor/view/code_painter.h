@@ -1,10 +1,12 @@
-// Draws an editor control on a canvas: gutter with line numbers, margin strip, each visible line as
-// runs coloured through the style map and the effects, the selection and the right-margin line. Only
-// the lines whose look changed are drawn, unless a repaint of everything is pending.
+// Draws an editor control on a canvas: gutter with line glyphs and line numbers, margin strip, each
+// visible line as runs coloured through the style map and the effects, the selection, the glyphs that
+// show blanks and line ends, and the guide lines. Only the lines whose look changed are drawn, unless a
+// repaint of everything is pending.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "editor/core/code_memo.h"
 #include "editor/view/display_line.h"
@@ -35,6 +37,9 @@ class TCodePainter {
   static constexpr int kSpacingCount = 301;
   static constexpr TColor kGuideColor = 0xC0C0C0;
   static constexpr TColor kDisabledBack = 0xC0C0C0;
+  static constexpr TColor kDefaultMarkColor = 0x0000FF;
+  // The face of the TAB and soft line-end glyphs (at the size of the control's font).
+  static constexpr const char* kSymbolFace = "Symbol";
 
   TCodePainter(TCustomCodeMemo& memo, TControlHost& host) : memo_(memo), host_(host) {}
 
@@ -45,6 +50,9 @@ class TCodePainter {
   void PaintLines(TPaintRequest& request);
   // Two lines framing the caret's line, in the inverse of the plain background.
   void DrawFocusLine(TCanvas& canvas);
+  // A red zigzag along the bottom of rect, cut at the client area's right edge; nothing when rect
+  // starts left of the client area or right of it.
+  void DrawDefaultMark(TCanvas& canvas, const TRect& rect) const;
 
   [[nodiscard]] const TPaintStats& LastPaint() const noexcept { return stats_; }
 
@@ -61,10 +69,27 @@ class TCodePainter {
     TColor Text;
     TColor Back;
   };
+  // A show-all-characters glyph of the line being drawn, drawn once the line's text and fill are.
+  struct TBlankMark {
+    bool Tab = false;  // the TAB glyph at X, else a '.' in the cell at X
+    int X = 0;
+    int Width = 0;           // of the blank's cell
+    TColor Color = clBlack;  // of the '.'
+    TFont Font;              // of the '.'
+  };
 
   [[nodiscard]] TViewKey CurrentKey() const;
   void PaintGutter(TCanvas& canvas, const TLineNode* segment, int y, int lineNumber, bool firstOfLine);
   void PaintGuides(TCanvas& canvas, int y);
+  // The text of a line from the first visible column, with the selection; n is the draw count.
+  void DrawLineText(TCanvas& canvas, const TLineNode& segment, int n, bool showSelection);
+  // Notes the blanks of display columns [from, from + count), drawn from pixel left on.
+  void NoteBlanks(const TFont& font, int from, int count, int left, TColor back);
+  // The noted blanks and the glyph at the line's end.
+  void DrawBlanksAndLineEnd(TCanvas& canvas, const TLineNode& segment);
+  [[nodiscard]] TFont GlyphFont(TShowCharGlyph glyph) const;
+  [[nodiscard]] int GlyphWidth(TShowCharGlyph glyph) const;
+  [[nodiscard]] int CharWidthAt(const TFont& font, int column) const;
   // Draws display columns [from, to) (from at least the first visible column) as runs.
   void DrawRuns(TCanvas& canvas, const TLineNode& segment, int from, int to, bool selected);
   void DrawRun(TCanvas& canvas, const TLineNode& segment, int from, int count, int effectIndex, bool selected);
@@ -90,6 +115,11 @@ class TCodePainter {
   int right_ = 0;
   int lineHeight_ = 17;
   int charWidth_ = 8;
+  bool showAllChars_ = false;
+  int textLeft_ = 0;
+  int lineEndX_ = -1;  // where the line-end glyph goes; -1: nowhere
+  int tabGlyphWidth_ = 0;
+  std::vector<TBlankMark> blanks_;
   TColor plainText_ = clBlack;
   TColor plainBack_ = clWhite;
   TColor highlightText_ = clWhite;

@@ -24,6 +24,7 @@ void BuildDisplayLine(TDisplayLine& line, const TLineNode& segment, int selStart
   line.Text.clear();
   line.Styles.clear();
   line.FromTab.clear();
+  line.ColumnToChar.clear();
   line.CharToColumn.resize(static_cast<std::size_t>(length) + 1);
   for (int i = 0; i < length; ++i) {
     const int column = static_cast<int>(line.Text.size());
@@ -35,11 +36,13 @@ void BuildDisplayLine(TDisplayLine& line, const TLineNode& segment, int selStart
       for (int c = column; c < end; ++c) {
         line.Text.push_back(' ');
         line.FromTab.push_back(true);
+        line.ColumnToChar.push_back(i);
         if (styles != nullptr) line.Styles.push_back(style);
       }
     } else {
       line.Text.push_back(text[i]);
       line.FromTab.push_back(false);
+      line.ColumnToChar.push_back(i);
       if (styles != nullptr) line.Styles.push_back(style);
     }
   }

@@ -16,6 +16,7 @@ struct TDisplayLine {
   std::vector<std::uint8_t> Styles;  // one per display character; empty when the segment has none
   std::vector<int> CharToColumn;     // per source character, plus one for the end
   std::vector<bool> FromTab;         // per display column: it belongs to an expanded TAB
+  std::vector<int> ColumnToChar;     // per display column: the source character it shows
   int SelStartColumn = 0;
   int SelEndColumn = 0;
   [[nodiscard]] int Length() const noexcept { return static_cast<int>(Text.size()); }

@@ -1,10 +1,12 @@
 #include "platform/qt/qt_canvas.h"
 
 #include <QFontMetrics>
+#include <QImage>
 #include <QPen>
 #include <QString>
 #include <algorithm>
 #include <cstdlib>
+#include <string>
 
 #include "platform/qt/qt_font_metrics.h"
 
@@ -13,6 +15,17 @@ namespace quintor {
 namespace {
 
 QRect QtRectOf(const TRect& r) { return QRect(r.left, r.top, r.Width(), r.Height()); }
+
+// The character a show-all-characters glyph stands for, and the byte the editor measures its cell with
+// (the same character in the code pages the glyphs were first drawn from).
+QChar GlyphChar(TShowCharGlyph glyph) noexcept {
+  switch (glyph) {
+    case TShowCharGlyph::scgTab: return QChar(0x2192);        // rightwards arrow
+    case TShowCharGlyph::scgSoftBreak: return QChar(0x21B5);  // downwards arrow with corner leftwards
+    case TShowCharGlyph::scgHardBreak: break;
+  }
+  return QChar(0x00B6);  // pilcrow
+}
 
 }  // namespace
 
@@ -87,6 +100,65 @@ void TQtCanvas::Line(TPoint from, TPoint to, TColor color, bool dotted) {
   painter_.save();
   painter_.setPen(pen);
   painter_.drawLine(QPoint(from.x, from.y), QPoint(to.x, to.y));
+  painter_.restore();
+}
+
+void TQtCanvas::DrawMaskedImage(int x, int y, const TGlyphImage& image, TColor transparent) {
+  if (image.Width <= 0 || image.Height <= 0 ||
+      image.Pixels.size() != static_cast<std::size_t>(image.Width) * static_cast<std::size_t>(image.Height))
+    return;
+  // The transparent pixels get alpha 0, so drawing over the destination leaves it showing there.
+  const TColor key = ColorToRGB(transparent, palette_);
+  QImage argb(image.Width, image.Height, QImage::Format_ARGB32);
+  for (int py = 0; py < image.Height; ++py) {
+    auto* row = reinterpret_cast<QRgb*>(argb.scanLine(py));
+    for (int px = 0; px < image.Width; ++px) {
+      const auto c = static_cast<std::uint32_t>(ColorToRGB(image.At(px, py), palette_));
+      row[px] = static_cast<TColor>(c) == key ? qRgba(0, 0, 0, 0)
+                                              : qRgb(static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF),
+                                                     static_cast<int>((c >> 16) & 0xFF));
+    }
+  }
+  painter_.save();
+  painter_.setCompositionMode(QPainter::CompositionMode_SourceOver);
+  // Whole logical pixels: at a higher device pixel ratio each becomes a block, never a blend.
+  painter_.setRenderHint(QPainter::SmoothPixmapTransform, false);
+  painter_.drawImage(QRect(x, y, image.Width, image.Height), argb);
+  painter_.restore();
+}
+
+void TQtCanvas::XorGlyph(int x, int y, int height, const TRect& clip, TShowCharGlyph glyph, const TFont& font) {
+  if (height <= 0 || clip.IsEmpty()) return;
+  const int cell = std::max(1, metrics_.TextWidth(font, std::string(4, ShowCharGlyphByte(glyph))) / 4);
+  const QChar ch = GlyphChar(glyph);
+  QFont qfont = QtFontOf(font);
+  if (!QFontMetrics(qfont, painter_.device()).inFont(ch)) {
+    // A symbol face here may not map the arrows to their Unicode places: the desktop's default face
+    // at the same size has them.
+    QFont plain;
+    plain.setPointSizeF(qfont.pointSizeF());
+    plain.setBold(qfont.bold());
+    qfont = plain;
+  }
+  // Whole pixels only: an inverted half-covered pixel would be neither the background nor its inverse.
+  qfont.setStyleStrategy(QFont::NoAntialias);
+  const QFontMetrics fm(qfont, painter_.device());
+  // White ink on black: XORed onto the destination, black changes nothing and white inverts.
+  const qreal ratio = painter_.device()->devicePixelRatioF();
+  QImage ink(static_cast<int>(cell * ratio + 0.5), static_cast<int>(height * ratio + 0.5), QImage::Format_RGB32);
+  ink.setDevicePixelRatio(ratio);
+  ink.fill(Qt::black);
+  {
+    QPainter p(&ink);
+    p.setFont(qfont);
+    p.setPen(Qt::white);
+    const int left = (cell - fm.horizontalAdvance(ch)) / 2;
+    p.drawText(QPoint(left, fm.ascent()), QString(ch));
+  }
+  painter_.save();
+  painter_.setClipRect(QtRectOf(clip), clipped_ ? Qt::IntersectClip : Qt::ReplaceClip);
+  painter_.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+  painter_.drawImage(QPoint(x, y), ink);
   painter_.restore();
 }
 

@@ -25,6 +25,8 @@ class TQtCanvas : public TCanvas {
                std::string_view chars, std::span<const int> advances) override;
   void Line(TPoint from, TPoint to, TColor color, bool dotted) override;
   void SetClip(const TRect& rect) override;
+  void DrawMaskedImage(int x, int y, const TGlyphImage& image, TColor transparent) override;
+  void XorGlyph(int x, int y, int height, const TRect& clip, TShowCharGlyph glyph, const TFont& font) override;
 
   [[nodiscard]] QPainter& Painter() noexcept { return painter_; }
   // The Qt colour of an editor colour (0x00BBGGRR or a system colour).

@@ -53,20 +53,21 @@ QString QtStringOfBytes(std::string_view bytes) {
   return QString(reinterpret_cast<const QChar*>(text.data()), static_cast<qsizetype>(text.size()));
 }
 
-const TQtFontMetrics::TEntry& TQtFontMetrics::EntryOf(const TFont& font) const {
-  const auto it = std::find_if(cache_.begin(), cache_.end(), [&](const TEntry& e) {
+const TQtFontMetrics::TEntry& TQtFontMetrics::EntryOf(const TFont& font) {
+  static std::vector<TEntry> cache;
+  const auto it = std::find_if(cache.begin(), cache.end(), [&](const TEntry& e) {
     // The colour does not change the shapes.
     return e.Font.Name == font.Name && e.Font.Size == font.Size && e.Font.Style == font.Style;
   });
-  if (it != cache_.end()) return *it;
-  if (cache_.size() >= kCachedFonts) cache_.erase(cache_.begin());
+  if (it != cache.end()) return *it;
+  if (cache.size() >= kCachedFonts) cache.erase(cache.begin());
   QFontMetrics metrics(QtFontOf(font));
   TCharWidths widths{};
   for (int b = 0; b < 256; ++b) {
     widths[static_cast<std::size_t>(b)] = metrics.horizontalAdvance(QChar(ByteToUnicode(static_cast<unsigned char>(b))));
   }
-  cache_.push_back(TEntry{font, metrics, widths});
-  return cache_.back();
+  cache.push_back(TEntry{font, metrics, widths});
+  return cache.back();
 }
 
 const TQtFontMetrics::TCharWidths& TQtFontMetrics::CharWidths(const TFont& font) const { return EntryOf(font).Widths; }

@@ -26,7 +26,7 @@ class TQtFontMetrics : public TFontMetrics {
   // The whole-pixel advance of every byte in font. Glyph advances are fractional (Liberation Mono at
   // 10 points is 7.99 pixels), so measuring a run as a whole would not be the sum of its characters and
   // columns would drift; measuring and drawing both go by these widths instead. The table stays valid
-  // until the next call on this object.
+  // until the next call on any TQtFontMetrics.
   using TCharWidths = std::array<int, 256>;
   [[nodiscard]] const TCharWidths& CharWidths(const TFont& font) const;
 
@@ -36,12 +36,13 @@ class TQtFontMetrics : public TFontMetrics {
     QFontMetrics Metrics;
     TCharWidths Widths;
   };
-  // The painter switches between the few styles of a line run after run; building QFontMetrics and
-  // the width table again each time is the cost, so the last few fonts are kept.
-  const TEntry& EntryOf(const TFont& font) const;
+  // The painter switches between the few styles of a line run after run, and each paint makes a
+  // canvas of its own; building QFontMetrics and the width table again each time is the cost, so the
+  // last few fonts are kept for the whole program (the GUI thread measures; the screen's metrics do not
+  // depend on the measuring object).
+  static const TEntry& EntryOf(const TFont& font);
 
-  static constexpr std::size_t kCachedFonts = 8;
-  mutable std::vector<TEntry> cache_;
+  static constexpr std::size_t kCachedFonts = 16;
 };
 
 }  // namespace quintor

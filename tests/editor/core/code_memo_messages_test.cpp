@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -337,6 +338,101 @@ TEST_F(MessagesTest, SizeRecomputesTheViewAndRewrapsAtTheNewWidth) {
   for (const TLineNode* s = memo.Store().FirstSegment(); s != nullptr; s = s->Next) EXPECT_NE(s->LineState & lsRestyle, 0u);
   EXPECT_NE(memo.ChangeFlags() & cfView, 0u);
   memo.CheckInvariants();
+}
+
+// Repainting everything marks what is on screen, never the whole text: on a large document a resize
+// or a paint must not cost a pass over every segment.
+class RepaintAllTest : public MessagesTest {
+ protected:
+  static constexpr int kLines = 200000;
+  void SetUp() override {
+    std::string text;
+    text.reserve(kLines * 2);
+    for (int i = 0; i < kLines; ++i) text += "l\r";
+    Load(text);
+    ASSERT_EQ(Segments(), kLines);
+  }
+  static void ClearMarks(TTextStore& store) {
+    for (TLineNode* s = store.FirstSegment(); s != nullptr; s = s->Next)
+      s->LineState = static_cast<std::uint16_t>(s->LineState & ~(lsRepaint | lsRestyle));
+  }
+  // Indices of the segments that carry a repaint or restyle mark.
+  static std::vector<int> Marked(const TTextStore& store) {
+    std::vector<int> marked;
+    int index = 0;
+    for (const TLineNode* s = store.FirstSegment(); s != nullptr; s = s->Next, ++index)
+      if ((s->LineState & (lsRepaint | lsRestyle)) != 0) marked.push_back(index);
+    return marked;
+  }
+};
+
+TEST_F(RepaintAllTest, MessagesThatRepaintEverythingMarkOnlyTheVisibleRows) {
+  Send(SMM_TOPLINE, smmSet, 120000);
+  ASSERT_EQ(memo.TopLine(), 120000);
+  // The caret on screen, so that messages which scroll it into view leave the top line alone.
+  memo.SetSelection(memo.TopLineOffset() + 4, memo.TopLineOffset() + 4, true);
+  const struct {
+    const char* name;
+    UINT msg;
+    WPARAM w;
+    LPARAM l;
+  } cases[] = {
+      {"size", WM_SIZE, 0, 640 | (170 << 16)},
+      {"paint", WM_PAINT, 0, 0},
+      {"erase", WM_ERASEBKGND, 0, 0},
+      {"redraw on", WM_SETREDRAW, 1, 0},
+      {"showing", CM_SHOWINGCHANGED, 0, 0},
+      {"enabled", CM_ENABLEDCHANGED, 0, 0},
+      {"focus", WM_SETFOCUS, 0, 0},
+      {"unlock", SMM_LOCKUPDATES, smmSet, 0},
+      {"settings", SMM_SETTINGSCHANGED, 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ClearMarks(memo.Store());
+    (void)memo.TakeRepaintAllRequest();
+    const int invalidations = host.Invalidations;
+    Send(c.msg, c.w, c.l);
+    // The painter is asked to draw every line it shows at its next paint...
+    EXPECT_TRUE(memo.TakeRepaintAllRequest());
+    // ...and of the text only rows at and just below the top line carry a mark.
+    const std::vector<int> marked = Marked(memo.Store());
+    ASSERT_FALSE(marked.empty());
+    EXPECT_LE(marked.size(), static_cast<std::size_t>(memo.VisibleRows() + 3));
+    EXPECT_EQ(memo.TopLine(), 120000);
+    EXPECT_EQ(marked.front(), memo.TopLine());
+    EXPECT_LT(marked.back(), memo.TopLine() + memo.VisibleRows() + 3);
+    if (c.msg != WM_PAINT && c.msg != WM_SIZE && c.msg != WM_ERASEBKGND) {
+      EXPECT_GT(host.Invalidations, invalidations);
+    }
+  }
+}
+
+TEST_F(RepaintAllTest, RestyleKeepsTheHighlightersFirstChangedLineOutOfDate) {
+  // The highlighter resumes from its first changed line only while that line is marked out of date;
+  // a resize must leave the mark there even far below the screen.
+  TLineNode* changed = memo.Store().LineByIndex(150000).Segment;
+  ClearMarks(memo.Store());
+  Send(SMM_FIRSTCHANGED, smmSet, Ptr(changed));
+  Send(WM_SIZE, 0, 640 | (170 << 16));
+  EXPECT_NE(changed->LineState & lsRestyle, 0u);
+  const std::vector<int> marked = Marked(memo.Store());
+  EXPECT_LE(marked.size(), static_cast<std::size_t>(memo.VisibleRows() + 4));
+}
+
+TEST_F(RepaintAllTest, AttachingALargeSharedStoreMarksOnlyItsFirstRows) {
+  THeadlessHost otherHost(640, 170);
+  TCustomCodeMemo other(otherHost);
+  std::shared_ptr<TTextStore> store = memo.SharedStore();
+  ClearMarks(*store);
+  (void)other.TakeRepaintAllRequest();
+  ASSERT_EQ(other.Perform(SMM_TEXTSTORE, 1, Ptr(&store)), 1);
+  EXPECT_TRUE(other.TakeRepaintAllRequest());
+  const std::vector<int> marked = Marked(*store);
+  ASSERT_FALSE(marked.empty());
+  EXPECT_EQ(marked.front(), 0);
+  EXPECT_LE(marked.back(), other.VisibleRows() + 3);
+  EXPECT_GT(otherHost.Invalidations, 0);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/core/cursor_numbers.h"
 #include "memo_fixture.h"
 
 namespace quintor::test {
@@ -251,6 +252,7 @@ class HyperlinkTest : public MouseTest {
 };
 
 TEST_F(HyperlinkTest, HoverShowsHandAndFiresHoverOnlyOverTheLink) {
+  memo.HyperCursor = crHandPoint;
   int hovers = 0;
   memo.OnHyperlinkHover = [&](TCustomCodeMemo&) { ++hovers; };
   memo.MouseMove({}, X(6), Y(0));
@@ -341,6 +343,344 @@ TEST_F(MouseTest, PressInsideSelectionThenMoveWithoutDragSourceNeitherDragsNorSe
   EXPECT_EQ(memo.SelStart(), 6);
   EXPECT_EQ(SelLength(), 5);
   host.ButtonDown = false;
+}
+
+TEST_F(HyperlinkTest, HyperCursorDecidesTheShapeOverALink) {
+  // A new control shows the default arrow over a link until the application picks a cursor.
+  EXPECT_EQ(memo.HyperCursor, crDefault);
+  const struct {
+    TCursor hyper;
+    TCursorShape shape;
+  } cases[] = {
+      {crDefault, TCursorShape::csArrow},
+      {crHandPoint, TCursorShape::csHand},
+      {crIBeam, TCursorShape::csIBeam},
+      {crHSplit, TCursorShape::csHSplit},
+      {crCross, TCursorShape::csArrow},  // no shape of its own in the host: the arrow
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.hyper);
+    memo.HyperCursor = c.hyper;
+    memo.MouseMove({}, X(8), Y(0));
+    EXPECT_EQ(memo.Cursor(), c.hyper);
+    EXPECT_EQ(host.Cursor, c.shape);
+    // Off the link again the I-beam comes back, whatever the hyperlink cursor was.
+    memo.MouseMove({}, X(1), Y(1));
+    EXPECT_EQ(memo.Cursor(), crIBeam);
+    EXPECT_EQ(host.Cursor, TCursorShape::csIBeam);
+  }
+}
+
+TEST_F(HyperlinkTest, TheCharacterUnderThePointerDecidesTheLinkNotTheNearestCaretPlace) {
+  std::vector<std::string> clicks;
+  memo.OnHyperlinkClick = [&](TCustomCodeMemo&, const std::string& data, int) { clicks.push_back(data); };
+  const int cell = memo.CharWidth();
+  const struct {
+    int x;
+    bool link;
+    int caret;
+  } cases[] = {
+      // Right half of the link's last character: still the link, though the caret goes after it.
+      {memo.TextLeft() + 15 * cell + cell - 2, true, 16},
+      // Right half of the blank before the link: no link, though the caret goes to the link's start.
+      {memo.TextLeft() + 3 * cell + cell - 2, false, 4},
+  };
+  std::uint32_t tick = 100;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.x);
+    clicks.clear();
+    tick += 5000;
+    host.Ticks = tick;
+    memo.MouseMove({}, c.x, Y(0));
+    Click(c.x, Y(0));
+    EXPECT_EQ(clicks.size(), c.link ? 1U : 0U);
+    if (c.link && !clicks.empty()) {
+      EXPECT_EQ(clicks[0], "http://a.b/c");
+    }
+    EXPECT_EQ(memo.SelStart(), c.caret);
+    EXPECT_EQ(SelLength(), 0);
+  }
+}
+
+TEST_F(MouseTest, ApplicationCursorIsLeftAloneUntilTheApplicationResetsIt) {
+  LoadLines();
+  memo.MouseMove({}, X(2), Y(1));
+  ASSERT_EQ(host.Cursor, TCursorShape::csIBeam);
+  memo.SetCursor(crHourGlass);
+  EXPECT_EQ(host.Cursor, TCursorShape::csArrow);
+  // Over text, the gutter and the margin strip alike the control does not touch a cursor it did not set.
+  for (int x : {X(2), 3, memo.TextLeft() - 1}) {
+    memo.MouseMove({}, x, Y(1));
+    EXPECT_EQ(memo.Cursor(), crHourGlass);
+    EXPECT_EQ(host.Cursor, TCursorShape::csArrow);
+  }
+  memo.SetCursor(crDefault);
+  memo.MouseMove({}, X(2), Y(1));
+  EXPECT_EQ(memo.Cursor(), crIBeam);
+  EXPECT_EQ(host.Cursor, TCursorShape::csIBeam);
+}
+
+TEST_F(MouseTest, StyleAtMouseReadsTheStyleByteUnderTheLastMove) {
+  Load("ab\tc\rplain\r");
+  TLineNode* first = memo.Store().FirstSegment();
+  std::uint8_t* styles = first->EnsureStyleBytes();
+  const std::uint8_t values[] = {7, 8, 9, 10, 11};  // a, b, TAB, c, line break
+  std::copy(std::begin(values), std::end(values), styles);
+  ASSERT_EQ(first->Next->StyleBytes(), nullptr);
+  EXPECT_EQ(memo.StyleAtMouse(), 255) << "no move yet";
+  const int tabEnd = memo.Tabs().NextTabStop(2);  // c's column
+  ASSERT_GE(tabEnd, 4);
+  const struct {
+    int x;
+    int y;
+    int style;
+  } cases[] = {
+      {X(0), Y(0), 7},
+      {X(1) + 6, Y(0), 8},    // the right half of b is still b
+      {X(tabEnd - 1), Y(0), 9},  // inside the TAB's expansion
+      {X(tabEnd), Y(0), 10},
+      {X(tabEnd + 1), Y(0), 255},  // past the text of the line; its line break is no character here
+      {X(1), Y(1), 255},      // a line without style bytes
+      {X(1), Y(6), 255},      // below the text
+      {3, Y(0), 255},         // the gutter
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
+    memo.MouseMove({}, c.x, c.y);
+    EXPECT_EQ(memo.StyleAtMouse(), c.style);
+  }
+}
+
+TEST_F(MouseTest, DisabledHiddenOrUntabbableControlIgnoresTheMouse) {
+  LoadLines();
+  bool TCustomCodeMemo::*flags[] = {&TCustomCodeMemo::Enabled, &TCustomCodeMemo::Visible, &TCustomCodeMemo::TabStop};
+  std::uint32_t tick = 100;
+  for (auto flag : flags) {
+    memo.SetSelection(3, 3);
+    memo.MouseMove({}, X(1), Y(0));
+    ASSERT_EQ(host.Cursor, TCursorShape::csIBeam);
+    memo.*flag = false;
+    tick += 5000;
+    host.Ticks = tick;
+    Click(X(2), Y(2));
+    memo.MouseMove({}, 3, Y(1));
+    EXPECT_EQ(memo.SelStart(), 3);
+    EXPECT_EQ(SelLength(), 0);
+    EXPECT_FALSE(memo.MouseSelecting());
+    EXPECT_EQ(host.Cursor, TCursorShape::csIBeam);
+    memo.*flag = true;
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Right-margin and wrap-column guides
+
+class GuideTest : public MouseTest {
+ protected:
+  // Row 0 is shorter than the guide at column 20, row 1 reaches past it, row 2 is empty.
+  void SetUp() override {
+    memo.SetRightMargin(20);
+    Load("short\r" + std::string(30, 'x') + "\r\rend");
+  }
+};
+
+TEST_F(GuideTest, HoverShowsTheSplitterOnlyOnTheGuideBeyondTheText) {
+  const struct {
+    int column;
+    int row;
+    TCursorShape shape;
+  } cases[] = {
+      {20, 0, TCursorShape::csHSplit}, {20, 2, TCursorShape::csHSplit},
+      {20, 1, TCursorShape::csIBeam},  // the line's text reaches the guide
+      {19, 0, TCursorShape::csIBeam},  {21, 0, TCursorShape::csIBeam},
+      {20, 8, TCursorShape::csHSplit},  // below the text
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.column << "," << c.row);
+    memo.MouseMove({}, X(c.column), Y(c.row));
+    EXPECT_EQ(host.Cursor, c.shape);
+  }
+  // No splitter when the guide is not shown.
+  TCodeMemoOptions options = memo.Options();
+  options.Exclude(TCodeMemoOption::smoShowRMargin);
+  memo.SetOptions(options);
+  memo.MouseMove({}, X(20), Y(0));
+  EXPECT_EQ(host.Cursor, TCursorShape::csIBeam);
+}
+
+TEST_F(GuideTest, DragMovesTheGuideAndReleaseSetsRightMargin) {
+  memo.SetSelection(2, 2);
+  host.Ticks = 100;
+  host.ButtonDown = true;
+  memo.MouseDown(Button::mbLeft, {}, X(20), Y(0));
+  ASSERT_TRUE(memo.GuideDragging());
+  EXPECT_EQ(memo.GuideDragX(), memo.TextLeft() + 20 * memo.CharWidth());
+  EXPECT_EQ(memo.SelStart(), 2) << "a press on the guide does not move the caret";
+  EXPECT_FALSE(memo.MouseSelecting());
+
+  // Within the same column nothing is redrawn; a new column moves the drawn line.
+  int before = host.Invalidations;
+  memo.MouseMove(TShiftFlag::ssLeft, X(20) + 3, Y(0));
+  EXPECT_EQ(host.Invalidations, before);
+  memo.MouseMove(TShiftFlag::ssLeft, X(26), Y(3));
+  EXPECT_GT(host.Invalidations, before);
+  EXPECT_EQ(memo.GuideDragColumn(), 26);
+  EXPECT_EQ(memo.GuideDragX(), memo.TextLeft() + 26 * memo.CharWidth());
+  EXPECT_EQ(host.Cursor, TCursorShape::csHSplit) << "the splitter stays while the guide moves over text";
+  EXPECT_EQ(memo.RightMargin(), 20) << "only the release changes the margin";
+  EXPECT_EQ(memo.SelStart(), 2);
+  EXPECT_EQ(SelLength(), 0);
+
+  // Left of the text the guide stops at the first visible column.
+  memo.MouseMove(TShiftFlag::ssLeft, memo.TextLeft() - 1, Y(0));
+  EXPECT_EQ(memo.GuideDragColumn(), 0);
+  memo.MouseMove(TShiftFlag::ssLeft, X(12), Y(0));
+  host.ButtonDown = false;
+  memo.MouseUp(Button::mbLeft, {}, X(12), Y(0));
+  EXPECT_FALSE(memo.GuideDragging());
+  EXPECT_EQ(memo.GuideDragX(), -1);
+  EXPECT_EQ(memo.RightMargin(), 12);
+  EXPECT_EQ(memo.SelStart(), 2);
+  // The guide is now at column 12: the short line's text stops before it.
+  memo.MouseMove({}, X(12), Y(0));
+  EXPECT_EQ(host.Cursor, TCursorShape::csHSplit);
+}
+
+TEST_F(GuideTest, DraggedPastTheVisibleColumnsTheGuideIsNotDrawnButStillSet) {
+  host.Ticks = 100;
+  host.ButtonDown = true;
+  memo.MouseDown(Button::mbLeft, {}, X(20), Y(0));
+  ASSERT_TRUE(memo.GuideDragging());
+  const int x = host.ClientWidth() + 3 * memo.CharWidth();
+  memo.MouseMove(TShiftFlag::ssLeft, x, Y(0));
+  const int expected = memo.LeftColumn() + (x - memo.TextLeft()) / memo.CharWidth();
+  EXPECT_GE(expected, memo.LeftColumn() + memo.VisibleColumns());
+  EXPECT_EQ(memo.GuideDragColumn(), expected);
+  EXPECT_EQ(memo.GuideDragX(), -1);
+  host.ButtonDown = false;
+  memo.MouseUp(Button::mbLeft, {}, x, Y(0));
+  EXPECT_EQ(memo.RightMargin(), expected);
+  EXPECT_EQ(memo.GuideDragX(), -1);
+}
+
+TEST_F(GuideTest, DragNearTheEdgesScrollsAColumnPerMove) {
+  Load("short\r" + std::string(300, 'x'));
+  host.Ticks = 100;
+  host.ButtonDown = true;
+  memo.MouseDown(Button::mbLeft, {}, X(20), Y(0));
+  ASSERT_TRUE(memo.GuideDragging());
+  // Within two character widths of the right edge.
+  const int nearRight = host.ClientWidth() - memo.CharWidth();
+  memo.MouseMove(TShiftFlag::ssLeft, nearRight, Y(0));
+  memo.MouseMove(TShiftFlag::ssLeft, nearRight, Y(0));
+  EXPECT_EQ(memo.LeftColumn(), 2);
+  EXPECT_EQ(memo.GuideDragColumn(), 2 + (nearRight - memo.TextLeft()) / memo.CharWidth());
+  // Over the gutter it scrolls back and the guide stays at the first visible column.
+  memo.MouseMove(TShiftFlag::ssLeft, 5, Y(0));
+  EXPECT_EQ(memo.LeftColumn(), 1);
+  EXPECT_EQ(memo.GuideDragColumn(), 1);
+  EXPECT_EQ(memo.GuideDragX(), memo.TextLeft());
+  // In the middle nothing scrolls.
+  memo.MouseMove(TShiftFlag::ssLeft, X(30), Y(0));
+  EXPECT_EQ(memo.LeftColumn(), 1);
+  EXPECT_EQ(memo.GuideDragColumn(), 31);
+  host.ButtonDown = false;
+  memo.MouseUp(Button::mbLeft, {}, X(30), Y(0));
+  EXPECT_EQ(memo.RightMargin(), 31);
+}
+
+TEST_F(GuideTest, WrapColumnGuideDragSetsWrapAtColumn) {
+  memo.SetWrapAtColumn(40);
+  memo.SetWordWrap(true);
+  Load("short\r" + std::string(30, 'x') + "\r\rend");
+  ASSERT_EQ(memo.WrapAtColumn(), 40);
+  memo.MouseMove({}, X(40), Y(0));
+  EXPECT_EQ(host.Cursor, TCursorShape::csHSplit);
+  host.Ticks = 100;
+  host.ButtonDown = true;
+  memo.MouseDown(Button::mbLeft, {}, X(40), Y(0));
+  ASSERT_TRUE(memo.GuideDragging());
+  memo.MouseMove(TShiftFlag::ssLeft, X(10), Y(0));
+  host.ButtonDown = false;
+  memo.MouseUp(Button::mbLeft, {}, X(10), Y(0));
+  EXPECT_EQ(memo.WrapAtColumn(), 10);
+  EXPECT_EQ(memo.RightMargin(), 20);
+  // The new wrap column rewrapped the 30-character line.
+  EXPECT_GT(memo.Store().LineCount(), 4);
+  memo.CheckInvariants();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Caret past the end of a line
+
+TEST_F(MouseTest, ClickPastTheLineEndPutsTheCaretInVirtualSpaceOnlyWhenAllowed) {
+  LoadLines();
+  ASSERT_TRUE(memo.FixedPitch());
+  const struct {
+    bool afterEOL;
+    int column;
+    int caret;
+    bool virtualCaret;
+    int virtualColumn;
+  } cases[] = {
+      {true, 12, 11, true, 12}, {true, 3, 9, false, 0}, {true, 5, 11, false, 0},
+      {false, 12, 11, false, 0}, {false, 3, 9, false, 0},
+  };
+  std::uint32_t tick = 100;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.afterEOL << " " << c.column);
+    TCodeMemoOptions options = memo.Options();
+    if (c.afterEOL) options.Include(TCodeMemoOption::smoCaretAfterEOL);
+    else options.Exclude(TCodeMemoOption::smoCaretAfterEOL);
+    memo.SetOptions(options);
+    tick += 5000;
+    host.Ticks = tick;
+    Click(X(c.column), Y(1));
+    EXPECT_EQ(memo.SelCaret(), c.caret);
+    EXPECT_EQ(SelLength(), 0);
+    EXPECT_EQ(memo.VirtualCaret(), c.virtualCaret);
+    if (c.virtualCaret) {
+      EXPECT_EQ(memo.VirtualColumn(), c.virtualColumn);
+    }
+    // Up and down go on from the clicked column.
+    EXPECT_EQ(memo.RememberedColumn(), c.caret - 6);
+  }
+}
+
+TEST_F(MouseTest, CaretPastTheEndFollowsDragsAndVerticalMoves) {
+  Enable(TCodeMemoOption::smoCaretAfterEOL);
+  LoadLines();
+  host.Ticks = 100;
+  Click(X(12), Y(1));
+  ASSERT_TRUE(memo.VirtualCaret());
+  memo.ExecuteCommand(caDOWN, 0, false);
+  EXPECT_EQ(memo.SelCaret(), 17);
+  EXPECT_TRUE(memo.VirtualCaret());
+  EXPECT_EQ(memo.VirtualColumn(), 12);
+
+  // Dragging past the end of a line selects to its end, with the caret at the pointer's column.
+  host.Ticks += 5000;
+  host.ButtonDown = true;
+  memo.MouseDown(Button::mbLeft, {}, X(1), Y(0));
+  EXPECT_FALSE(memo.VirtualCaret());
+  memo.MouseMove(TShiftFlag::ssLeft, X(9), Y(2));
+  EXPECT_EQ(memo.SelAnchor(), 1);
+  EXPECT_EQ(memo.SelCaret(), 17);
+  EXPECT_TRUE(memo.VirtualCaret());
+  EXPECT_EQ(memo.VirtualColumn(), 9);
+  memo.MouseMove(TShiftFlag::ssLeft, X(2), Y(2));
+  EXPECT_EQ(memo.SelCaret(), 14);
+  EXPECT_FALSE(memo.VirtualCaret());
+  host.ButtonDown = false;
+  memo.MouseUp(Button::mbLeft, {}, X(2), Y(2));
+
+  // Typing there fills the gap up to the clicked column first.
+  host.Ticks += 5000;
+  Click(X(8), Y(0));
+  Type("!");
+  const std::string line = memo.Text().substr(0, memo.Text().find('\r'));
+  ASSERT_EQ(line.back(), '!');
+  EXPECT_EQ(TTextStore::DisplayColumn(static_cast<int>(line.size()) - 1, memo.Store().FirstSegment(), memo.Tabs()), 8);
 }
 
 }  // namespace

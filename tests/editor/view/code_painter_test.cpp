@@ -9,6 +9,8 @@
 
 #include "editor/core/code_memo_hosting.h"
 #include "editor/core/effect_colors.h"
+#include "editor/view/gutter_glyphs.h"
+#include "editor/view/line_draw_data.h"
 #include "lang/builtin/builtin_languages.h"
 #include "lang/code_memo_parser.h"
 #include "lang/option_bits.h"
@@ -466,6 +468,342 @@ TEST_F(PainterTest, PaintEndsWithTheCaretAsABarOrAsABlockInOverwriteMode) {
   host.DestroyCaret();
   Paint();
   EXPECT_FALSE(host.CaretShown);
+}
+
+}  // namespace
+}  // namespace quintor
+
+namespace quintor {
+namespace {
+
+std::vector<TCanvasOp> OpsInRow(const TRecordingCanvas& canvas, TCanvasOpKind kind, int row) {
+  std::vector<TCanvasOp> ops;
+  for (const TCanvasOp& op : canvas.OfKind(kind))
+    if (op.At.y >= row * kRow && op.At.y < (row + 1) * kRow) ops.push_back(op);
+  return ops;
+}
+
+TEST_F(PainterTest, GutterGlyphsTakeTheNumbersPlaceAndContinuationsShowTheWrapGlyphOnlyWhenAsked) {
+  std::string text;
+  for (int i = 0; i < 6; ++i) text += "aaaa bbbb cccc\n";
+  Load(text);
+  memo.Settings().Options |= smoLineNumbers;
+  memo.Settings().Options &= ~smoShowWrapGlyph;
+  memo.SetWrapAtColumn(10);
+  memo.SetWordWrap(true);
+  ASSERT_EQ(memo.Store().LineCount(), 12);  // every line in two display lines
+  memo.Store().LineByIndex(2).Segment->LineFlags |= 1 << 5;  // bookmark 5 on text line 2
+  memo.Store().LineByIndex(4).Segment->MarkBits = 1 << 11;
+  painter.RequestRepaintAll();
+  Paint();
+  // Rows 0-9: segments 0-9; the numbers of the first display lines without glyphs only.
+  std::vector<std::string> numbers;
+  for (const TCanvasOp& op : GutterTexts()) numbers.push_back(op.Text);
+  EXPECT_EQ(numbers, (std::vector<std::string>{"1", "4", "5"}));
+  const std::vector<TCanvasOp> images = canvas.OfKind(TCanvasOpKind::okImage);
+  ASSERT_EQ(images.size(), 2u);
+  EXPECT_EQ(images[0].Image, &GutterGlyphs()[5]);
+  EXPECT_EQ(images[0].At, TPoint(1, 2 * kRow));
+  EXPECT_EQ(images[1].Image, &GutterGlyphs()[11]);
+  EXPECT_EQ(images[1].At, TPoint(17, 4 * kRow));
+  // Glyphs are drawn over the gutter's fill, not under it.
+  std::size_t fill = 0, glyph = 0;
+  for (std::size_t i = 0; i < canvas.Ops.size(); ++i) {
+    const TCanvasOp& op = canvas.Ops[i];
+    if (op.Kind == TCanvasOpKind::okFill && op.Rect.top == 2 * kRow && op.Rect.left == 0) fill = i;
+    if (op.Kind == TCanvasOpKind::okImage && op.At.y == 2 * kRow) glyph = i;
+  }
+  EXPECT_LT(fill, glyph);
+
+  memo.Settings().Options |= smoShowWrapGlyph;
+  painter.RequestRepaintAll();
+  Paint();
+  std::vector<int> wrapRows;
+  for (const TCanvasOp& op : canvas.OfKind(TCanvasOpKind::okImage))
+    if (op.Image == &WrappedGlyph()) {
+      EXPECT_EQ(op.At.x, 1);
+      wrapRows.push_back(op.At.y / kRow);
+    }
+  EXPECT_EQ(wrapRows, (std::vector<int>{1, 3, 5, 7, 9}));
+}
+
+TEST_F(PainterTest, ShowAllCharactersMarksTabsSpacesAndLineEnds) {
+  memo.Tabs().SetTabDefault(8);
+  Load("abc\tx y\n\t\tz\nlast");
+  memo.Settings().Options |= smoShowAllChars;
+  Paint();
+  const int left = memo.TextLeft();
+  const TFont font = memo.Font();
+
+  // A TAB at column 3 covers columns 3-7: one glyph centred over the five cells.
+  std::vector<TCanvasOp> xors = OpsInRow(canvas, TCanvasOpKind::okXorGlyph, 0);
+  ASSERT_EQ(xors.size(), 2u);
+  EXPECT_EQ(xors[0].Glyph, TShowCharGlyph::scgTab);
+  EXPECT_EQ(xors[0].At, TPoint(left + 3 * kCell + (5 * kCell - kCell) / 2, 0));
+  EXPECT_EQ(xors[0].FontName, TCodePainter::kSymbolFace);
+  EXPECT_EQ(xors[0].GlyphHeight, kRow);
+  EXPECT_EQ(xors[0].Rect, TRect(left, 0, 640, kRow));
+  // The line ends in a break: the pilcrow of the control's font after "abc<TAB>x y".
+  EXPECT_EQ(xors[1].Glyph, TShowCharGlyph::scgHardBreak);
+  EXPECT_EQ(xors[1].At, TPoint(left + 11 * kCell, 0));
+  EXPECT_EQ(xors[1].FontName, font.Name);
+
+  // The space: a dot in its cell, lifted by a quarter line, in the inverse of the background.
+  std::vector<TCanvasOp> dots;
+  for (const TCanvasOp& op : canvas.Texts())
+    if (op.Text == ".") dots.push_back(op);
+  ASSERT_EQ(dots.size(), 1u);
+  EXPECT_EQ(dots[0].At, TPoint(left + 9 * kCell, -(kRow / 4)));
+  EXPECT_EQ(dots[0].Rect, TRect(left + 9 * kCell, 0, left + 10 * kCell, kRow));
+  EXPECT_EQ(dots[0].Back, clNone);
+  EXPECT_EQ(dots[0].Color, Plain().Back ^ 0xFFFFFF);
+
+  // Two TABs in a row: one glyph each, not one per column.
+  xors = OpsInRow(canvas, TCanvasOpKind::okXorGlyph, 1);
+  ASSERT_EQ(xors.size(), 3u);
+  EXPECT_EQ(xors[0].At.x, left + (8 * kCell - kCell) / 2);
+  EXPECT_EQ(xors[1].At.x, left + 8 * kCell + (8 * kCell - kCell) / 2);
+  EXPECT_EQ(xors[2].Glyph, TShowCharGlyph::scgHardBreak);
+
+  // The text's last line has no line break and goes on nowhere: no glyph.
+  EXPECT_TRUE(OpsInRow(canvas, TCanvasOpKind::okXorGlyph, 2).empty());
+
+  // Every glyph of a line comes after the line's opaque output, so nothing paints over it.
+  std::size_t lastOpaque = 0, firstXor = canvas.Ops.size();
+  for (std::size_t i = 0; i < canvas.Ops.size(); ++i) {
+    const TCanvasOp& op = canvas.Ops[i];
+    const bool opaque = op.Kind == TCanvasOpKind::okFill || (op.Kind == TCanvasOpKind::okText && op.Back != clNone);
+    if (opaque && op.Rect.top == 0 && op.Rect.left >= left) lastOpaque = i;
+    if (op.Kind == TCanvasOpKind::okXorGlyph && op.At.y == 0) firstXor = std::min(firstXor, i);
+  }
+  ASSERT_GT(lastOpaque, 0u);
+  EXPECT_LT(lastOpaque, firstXor);
+
+  // Scrolled so that the view starts inside the TAB: the glyph stays centred over the whole TAB.
+  memo.ScrollTo(5, 0, true);
+  Paint();
+  xors = OpsInRow(canvas, TCanvasOpKind::okXorGlyph, 0);
+  ASSERT_EQ(xors.size(), 2u);
+  EXPECT_EQ(xors[0].At.x, left - 2 * kCell + (5 * kCell - kCell) / 2);
+  EXPECT_EQ(xors[1].At.x, left + 6 * kCell);
+
+  // Off: no glyphs, no dots.
+  memo.ScrollTo(0, 0, true);
+  memo.Settings().Options &= ~smoShowAllChars;
+  Paint();
+  EXPECT_TRUE(canvas.OfKind(TCanvasOpKind::okXorGlyph).empty());
+  for (const TCanvasOp& op : canvas.Texts()) EXPECT_NE(op.Text, ".");
+}
+
+TEST_F(PainterTest, AWrappedLineEndsInTheSoftBreakGlyph) {
+  Load("aaaa bbbb cccc\n");
+  memo.SetWrapAtColumn(10);
+  memo.SetWordWrap(true);
+  memo.Settings().Options |= smoShowAllChars;
+  painter.RequestRepaintAll();
+  Paint();
+  const int left = memo.TextLeft();
+  const std::vector<TCanvasOp> first = OpsInRow(canvas, TCanvasOpKind::okXorGlyph, 0);
+  ASSERT_EQ(first.size(), 1u);
+  EXPECT_EQ(first[0].Glyph, TShowCharGlyph::scgSoftBreak);
+  // "aaaa bbbb " : the trailing blank is not drawn, the glyph stands in its cell.
+  EXPECT_EQ(first[0].At.x, left + 9 * kCell);
+  const std::vector<TCanvasOp> second = OpsInRow(canvas, TCanvasOpKind::okXorGlyph, 1);
+  ASSERT_EQ(second.size(), 1u);
+  EXPECT_EQ(second[0].Glyph, TShowCharGlyph::scgHardBreak);
+  EXPECT_EQ(second[0].At.x, left + 4 * kCell);
+}
+
+TEST_F(PainterTest, OnDrawLineSeesEachPaintedLineAndHandledSkipsItsDefaultDrawing) {
+  memo.Tabs().SetTabDefault(4);
+  Load("ab\tc\nxyz\nlast");
+  memo.Settings().Options |= smoShowAllChars | smoShowRMargin;
+  memo.Settings().RightMargin = 20;
+  struct TSeen {
+    std::int32_t Version;
+    std::string Text;
+    bool DisplayText;
+    TCanvas* Canvas;
+    TRect Rect;
+    int Offset, FirstColumn, Columns;
+    bool Handled;
+  };
+  std::vector<TSeen> seen;
+  memo.OnDrawLine = [&](TCustomCodeMemo& sender, TLineDrawData& data) {
+    EXPECT_EQ(&sender, &memo);
+    seen.push_back({data.Version, data.Text, data.DisplayText, data.Canvas, data.Rect, data.Offset, data.FirstColumn,
+                    data.Columns, data.Handled});
+    if (std::string(data.Text) == "xyz\r") data.Handled = true;
+  };
+  Paint();
+  const int left = memo.TextLeft();
+  ASSERT_EQ(seen.size(), 3u);
+  for (const TSeen& s : seen) {
+    EXPECT_EQ(s.Version, 1);
+    EXPECT_TRUE(s.DisplayText);
+    EXPECT_EQ(s.Canvas, &canvas);
+    EXPECT_FALSE(s.Handled);
+  }
+  EXPECT_EQ(seen[0].Text, "ab  c\r");  // TAB expanded
+  EXPECT_EQ(seen[0].Rect, TRect(left, 0, left + 640, kRow));
+  EXPECT_EQ(seen[0].Offset, 0);
+  EXPECT_EQ(seen[0].Columns, 6);  // ends in a line break: no extra column
+  EXPECT_EQ(seen[1].Offset, 5);
+  EXPECT_EQ(seen[1].Rect.top, kRow);
+  EXPECT_EQ(seen[2].Text, "last");
+  EXPECT_EQ(seen[2].Offset, 9);
+  EXPECT_EQ(seen[2].Columns, 5);  // one past the last character
+
+  // The handled line keeps its gutter and margin but gets no text, glyph or guide from the control.
+  EXPECT_EQ(RowText(0), "ab  c");
+  EXPECT_EQ(RowText(1), "");
+  EXPECT_EQ(RowText(2), "last");
+  EXPECT_TRUE(OpsInRow(canvas, TCanvasOpKind::okXorGlyph, 1).empty());
+  EXPECT_FALSE(OpsInRow(canvas, TCanvasOpKind::okXorGlyph, 0).empty());
+  std::set<int> guideRows, gutterRows;
+  for (const TCanvasOp& op : canvas.Ops) {
+    if (op.Kind == TCanvasOpKind::okLine && op.Color == TCodePainter::kGuideColor) guideRows.insert(op.Rect.top / kRow);
+    if (op.Kind == TCanvasOpKind::okFill && op.Rect.left == 0) gutterRows.insert(op.Rect.top / kRow);
+  }
+  EXPECT_EQ(guideRows.count(1), 0u);
+  EXPECT_EQ(guideRows.count(0), 1u);
+  EXPECT_EQ(gutterRows.count(1), 1u);
+  EXPECT_EQ(painter.LastPaint().LinesDrawn, 2);
+
+  // Scrolled right: the record names the first visible column.
+  seen.clear();
+  memo.ScrollTo(2, 0, true);
+  Paint();
+  ASSERT_FALSE(seen.empty());
+  EXPECT_EQ(seen[0].FirstColumn, 2);
+}
+
+TEST_F(PainterTest, AnOnDrawLineHandlerThatEditsTheTextStopsThePaintSafely) {
+  Load("one\ntwo\nthree\nfour\n");
+  bool edited = false;
+  memo.OnDrawLine = [&](TCustomCodeMemo& sender, TLineDrawData&) {
+    if (edited) return;
+    edited = true;
+    // Frees the segments the paint is walking.
+    sender.SetSelection(0, sender.Store().TextLength());
+    sender.ReplaceSel("new first\nnew second\n");
+  };
+  Paint();
+  EXPECT_TRUE(edited);
+  Paint();
+  EXPECT_EQ(RowText(0), "new first");
+  EXPECT_EQ(RowText(1), "new second");
+  EXPECT_EQ(RowText(2), "");
+}
+
+TEST_F(PainterTest, DefaultMarkIsARedZigzagAlongTheBottomCutAtTheClientEdge) {
+  struct TCase {
+    TRect Rect;
+    std::vector<std::pair<TPoint, TPoint>> Strokes;
+  };
+  const std::vector<TCase> cases = {
+      {TRect(10, 0, 20, 16), {{{10, 16}, {13, 14}}, {{13, 14}, {16, 16}}, {{16, 16}, {19, 14}}, {{19, 14}, {20, 16}}}},
+      {TRect(100, 30, 106, 46), {{{100, 46}, {103, 44}}, {{103, 44}, {106, 46}}}},
+      {TRect(634, 0, 900, 16), {{{634, 16}, {637, 14}}, {{637, 14}, {640, 16}}}},
+      {TRect(-1, 0, 20, 16), {}},
+      {TRect(641, 0, 700, 16), {}},
+      {TRect(10, 0, 10, 16), {}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.Rect.left << ".." << c.Rect.right);
+    canvas.Clear();
+    painter.DrawDefaultMark(canvas, c.Rect);
+    ASSERT_EQ(canvas.Ops.size(), c.Strokes.size());
+    for (std::size_t i = 0; i < c.Strokes.size(); ++i) {
+      const TCanvasOp& op = canvas.Ops[i];
+      EXPECT_EQ(op.Kind, TCanvasOpKind::okLine);
+      EXPECT_EQ(op.Color, TCodePainter::kDefaultMarkColor);
+      EXPECT_FALSE(op.Dotted);
+      EXPECT_EQ(TPoint(op.Rect.left, op.Rect.top), c.Strokes[i].first) << i;
+      EXPECT_EQ(TPoint(op.Rect.right, op.Rect.bottom), c.Strokes[i].second) << i;
+    }
+  }
+}
+
+// The numbers in the gutter, top to bottom, as (row, number).
+std::vector<std::pair<int, std::string>> GutterNumbers(const TRecordingCanvas& canvas, int textLeft) {
+  std::vector<std::pair<int, std::string>> numbers;
+  for (const TCanvasOp& op : canvas.Texts())
+    if (op.At.x < textLeft) numbers.emplace_back(op.At.y / kRow, op.Text);
+  return numbers;
+}
+
+// What the gutter should show from the top line: worked out by walking the whole text.
+std::vector<std::pair<int, std::string>> ExpectedNumbers(const TCustomCodeMemo& memo, int rows) {
+  int number = 1;
+  int index = 0;
+  std::vector<std::pair<int, std::string>> numbers;
+  for (const TLineNode* s = memo.Store().FirstSegment(); s != nullptr; s = s->Next, ++index) {
+    const bool first = s->Prev == nullptr || s->Prev->EndsWithCR();
+    const int row = index - memo.TopLine();
+    if (row >= 0 && row < rows && first && s->LineFlags == 0 && s->MarkBits == 0)
+      numbers.emplace_back(row, std::to_string(number));
+    if (s->EndsWithCR()) ++number;
+  }
+  return numbers;
+}
+
+TEST_F(PainterTest, WrappedLineNumbersStayRightThroughEdits) {
+  std::string text;
+  for (int i = 0; i < 40; ++i) text += i % 3 == 0 ? "short\n" : "a longer line that wraps twice or more\n";
+  Load(text);
+  memo.Settings().Options |= smoLineNumbers;
+  memo.SetWrapAtColumn(12);
+  memo.SetWordWrap(true);
+  const auto check = [&](const char* step) {
+    SCOPED_TRACE(step);
+    memo.CheckInvariants();
+    painter.RequestRepaintAll();
+    Paint();
+    EXPECT_EQ(GutterNumbers(canvas, memo.TextLeft()), ExpectedNumbers(memo, 10));
+  };
+  memo.ScrollTo(0, 25, true);
+  check("scrolled");
+  memo.SetSelection(0, 0);
+  memo.ReplaceSel("new\nlines\n");
+  check("lines added above");
+  memo.SetSelection(3, 40);
+  memo.ReplaceSel("");
+  check("line breaks removed above");
+  memo.SetSelection(20, 20);
+  memo.ReplaceSel(" more words to make this line wrap again and again");
+  check("a line grew");
+  memo.SetWrapAtColumn(7);
+  check("narrower wrap");
+  memo.SetWordWrap(false);
+  check("wrap off");
+}
+
+TEST_F(PainterTest, WrappedLineNumberNearTheEndOfAHugeTextNeedsNoWalk) {
+  memo.Settings().Options |= smoLineNumbers;
+  memo.SetWrapAtColumn(10);
+  memo.SetWordWrap(true);
+  // Each text line takes two display lines.
+  const auto paintNearEnd = [this](int lines) {
+    std::string text;
+    text.reserve(static_cast<std::size_t>(lines) * 18);
+    for (int i = 0; i < lines; ++i) text += "some line of text\n";
+    Load(text);
+    EXPECT_EQ(memo.Store().LineCount(), 2 * lines);
+    memo.ScrollTo(0, 2 * lines - 20, true);
+    Paint();
+    EXPECT_EQ(RowText(0), "some line");  // the blank the wrap left at the end is not output
+    return painter.LastPaint().SegmentsVisited;
+  };
+  const int small = paintNearEnd(30);
+  EXPECT_EQ(GutterNumbers(canvas, memo.TextLeft()).front(), std::make_pair(0, std::string("21")));
+  const int lines = 200000;
+  const int big = paintNearEnd(lines);
+  EXPECT_EQ(small, big);
+  const std::vector<std::pair<int, std::string>> numbers = GutterNumbers(canvas, memo.TextLeft());
+  ASSERT_EQ(numbers.size(), 5u);
+  EXPECT_EQ(numbers.front(), std::make_pair(0, std::to_string(lines - 10 + 1)));
+  EXPECT_EQ(numbers.back(), std::make_pair(8, std::to_string(lines - 10 + 5)));
 }
 
 }  // namespace

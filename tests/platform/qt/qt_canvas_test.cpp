@@ -328,5 +328,101 @@ TEST(QtCanvasTest, ClipLimitsOutputUntilCleared) {
   EXPECT_EQ(image.pixel(16, 16), qRgb(0, 0, 255));
 }
 
+
+// A 3 x 2 image: red, transparent (the key), blue / transparent, green, transparent.
+TGlyphImage SmallImage(TColor key) {
+  return TGlyphImage{3, 2, {0x0000FF, key, 0xFF0000, key, 0x00FF00, key}};
+}
+
+TEST(QtCanvasTest, MaskedImageCopiesItsPixelsAndKeepsTheDestinationUnderTheTransparentOnes) {
+  const TColor key = 0xC8D0D4;
+  for (qreal ratio : {1.0, 2.0}) {
+    SCOPED_TRACE(ratio);
+    const int r = static_cast<int>(ratio);
+    QImage image = WhiteImage(10 * r, 10 * r, ratio);
+    {
+      TQtCanvas canvas(image);
+      canvas.FillRect(TRect(0, 0, 10, 10), 0x808080);  // the gutter the glyph lands on
+      canvas.DrawMaskedImage(4, 5, SmallImage(key), key);
+    }
+    const QRgb grey = qRgb(128, 128, 128);
+    struct TPixel {
+      int x, y;
+      QRgb want;
+    };
+    const std::vector<TPixel> pixels = {
+        {4, 5, qRgb(255, 0, 0)}, {5, 5, grey}, {6, 5, qRgb(0, 0, 255)},
+        {4, 6, grey},            {5, 6, qRgb(0, 255, 0)}, {6, 6, grey},
+        {3, 5, grey},            {7, 5, grey}, {4, 7, grey}, {4, 4, grey},
+    };
+    for (const TPixel& p : pixels) {
+      // Every device pixel of the logical pixel, with no blending at the edges.
+      for (int dy = 0; dy < r; ++dy)
+        for (int dx = 0; dx < r; ++dx)
+          EXPECT_EQ(image.pixel(p.x * r + dx, p.y * r + dy), p.want) << p.x << "," << p.y;
+    }
+  }
+}
+
+TEST(QtCanvasTest, MaskedImageStaysInsideTheClip) {
+  QImage image = WhiteImage(10, 10);
+  {
+    TQtCanvas canvas(image);
+    canvas.SetClip(TRect(0, 0, 5, 10));
+    canvas.DrawMaskedImage(4, 5, SmallImage(0xC8D0D4), 0xC8D0D4);
+  }
+  EXPECT_EQ(image.pixel(4, 5), qRgb(255, 0, 0));
+  EXPECT_EQ(image.pixel(6, 5), kWhite);
+}
+
+int CountDiffering(const QImage& a, const QImage& b) {
+  int n = 0;
+  for (int y = 0; y < a.height(); ++y)
+    for (int x = 0; x < a.width(); ++x)
+      if (a.pixel(x, y) != b.pixel(x, y)) ++n;
+  return n;
+}
+
+TEST(QtCanvasTest, XorGlyphInvertsItsInkInsideTheClipAndVanishesWhenDrawnAgain) {
+  const TFont symbol{"Symbol", 10, 0, clBlack};
+  for (TShowCharGlyph glyph : {TShowCharGlyph::scgHardBreak, TShowCharGlyph::scgTab, TShowCharGlyph::scgSoftBreak}) {
+    SCOPED_TRACE(static_cast<int>(glyph));
+    const TFont& font = glyph == TShowCharGlyph::scgHardBreak ? kCourier : symbol;
+    QImage back(60, 30, QImage::Format_RGB32);
+    back.fill(qRgb(0, 0, 255));
+    QImage image = back;
+    {
+      TQtCanvas canvas(image);
+      canvas.XorGlyph(20, 5, 17, TRect(0, 0, 60, 30), glyph, font);
+    }
+    // Ink lies inside the glyph's cell row and is the inverse of the blue it covers.
+    int inverted = 0;
+    for (int y = 0; y < 30; ++y) {
+      for (int x = 0; x < 60; ++x) {
+        const QRgb p = image.pixel(x, y);
+        if (p == qRgb(0, 0, 255)) continue;
+        EXPECT_TRUE(x >= 20 && y >= 5 && y < 22) << x << "," << y;
+        if (p == qRgb(255, 255, 0)) ++inverted;
+      }
+    }
+    // Whole pixels: every changed pixel is the exact inverse, none a blend.
+    EXPECT_EQ(inverted, CountDiffering(image, back));
+    EXPECT_GT(inverted, 3);
+    {
+      TQtCanvas canvas(image);
+      canvas.XorGlyph(20, 5, 17, TRect(0, 0, 60, 30), glyph, font);
+    }
+    EXPECT_EQ(CountDiffering(image, back), 0);
+  }
+
+  // Clipped to the left half of the cell: nothing changes right of the clip.
+  QImage image = WhiteImage(60, 30);
+  {
+    TQtCanvas canvas(image);
+    canvas.XorGlyph(20, 5, 17, TRect(0, 0, 20, 30), TShowCharGlyph::scgHardBreak, kCourier);
+  }
+  EXPECT_TRUE(InkBox(image).isEmpty());
+}
+
 }  // namespace
 }  // namespace quintor

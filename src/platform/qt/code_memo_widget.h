@@ -1,0 +1,105 @@
+// The editor control as a Qt widget: a scroll area whose viewport shows the control's lines, whose
+// scroll bars are the control's, and whose key, mouse, wheel and focus events go to the control's
+// handlers. The lines are painted into a back buffer that lives as long as the view's size, since the
+// painter draws only the lines whose look changed; each paint of the viewport shows the buffer, then
+// the caret and a dragged guide line on top.
+#pragma once
+
+#include <QAbstractScrollArea>
+#include <QImage>
+#include <QTimer>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "editor/core/code_memo_hosting.h"
+#include "editor/view/code_painter.h"
+#include "lang/builtin/builtin_languages.h"
+#include "platform/qt/qt_control_host.h"
+
+namespace quintor {
+
+class TCodeMemoParser;
+
+// The built-in language for a file name: HTML for .htm, .html, .asp, .js and .css, SQL for .sql
+// (any case), plain text for anything else.
+[[nodiscard]] TBuiltinLanguage BuiltinLanguageForFileName(std::string_view fileName);
+
+class TCodeMemoWidget : public QAbstractScrollArea {
+ public:
+  explicit TCodeMemoWidget(QWidget* parent = nullptr);
+  ~TCodeMemoWidget() override;
+  TCodeMemoWidget(const TCodeMemoWidget&) = delete;
+  TCodeMemoWidget& operator=(const TCodeMemoWidget&) = delete;
+
+  [[nodiscard]] TCodeMemo& Memo() noexcept { return *memo_; }
+  [[nodiscard]] TCodePainter& Painter() noexcept { return *painter_; }
+  [[nodiscard]] TQtControlHost& Host() noexcept { return host_; }
+
+  // Gives the control a built-in language of its own (replacing the one it had).
+  void SetLanguage(TBuiltinLanguage language);
+  [[nodiscard]] std::optional<TBuiltinLanguage> Language() const noexcept { return language_; }
+  // The language's parser, none before SetLanguage.
+  [[nodiscard]] TCodeMemoParser* LanguageParser() noexcept { return parser_.get(); }
+
+  // Loads a file as the document (failures raise, leaving the text as it was). The file's line ends
+  // (CR LF, LF or CR, by the first one in the file) are the ones saving writes back.
+  void LoadFile(const std::string& fileName);
+  // Saves to the file last loaded or saved; raises when there is none or the save fails (the old file
+  // then stays as it was).
+  void SaveFile();
+  void SaveFileAs(const std::string& fileName);
+  // Replaces the text with text that has no file (line ends as typed on this system when saved).
+  void LoadText(std::string_view text);
+  [[nodiscard]] const std::string& FileName() const noexcept { return fileName_; }
+
+  [[nodiscard]] QSize sizeHint() const override;
+  // The back buffer as the last paint left it, for tests.
+  [[nodiscard]] const QImage& BackBuffer() const noexcept { return buffer_; }
+
+ protected:
+  bool event(QEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void scrollContentsBy(int dx, int dy) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
+
+ private:
+  void ConnectScrollBars();
+  void ScrollBarAction(bool vertical, int action);
+  void ApplyFrame();
+  // A back buffer of the viewport's size at the screen's pixel ratio; a new one is drawn whole.
+  void EnsureBuffer();
+  void PaintBuffer();
+  void Invalidate();
+  void CaretChanged(const QRect& before, const QRect& after);
+  void RestartBlink();
+  void BlinkTick();
+  void SetLineEnds(std::string_view firstBytes);
+
+  TQtControlHost host_;
+  // The language outlives the control that uses it.
+  std::unique_ptr<TCodeMemoParser> parser_;
+  std::unique_ptr<TCodeMemo> memo_;
+  std::unique_ptr<TCodePainter> painter_;
+  std::optional<TBuiltinLanguage> language_;
+  std::string fileName_;
+
+  QImage buffer_;
+  bool bufferDirty_ = true;
+  QTimer blinkTimer_;
+  bool caretBlinkOn_ = true;
+  int wheelRemainder_ = 0;     // eighths of a degree not yet worth a notch
+  int hWheelRemainder_ = 0;
+};
+
+}  // namespace quintor
