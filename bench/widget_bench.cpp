@@ -52,6 +52,12 @@ TWidgetView& View(bool small) {
   return view;
 }
 
+// Runs what the event loop has queued: the buffer paint, then the viewport paint it asks for.
+void Settle() {
+  QCoreApplication::sendPostedEvents();
+  QCoreApplication::sendPostedEvents();
+}
+
 void BM_WidgetFullRepaint(benchmark::State& state) {
   TWidgetView& view = View(state.range(0) == 1);
   for (auto _ : state) {
@@ -63,8 +69,9 @@ void BM_WidgetFullRepaint(benchmark::State& state) {
 }
 BENCHMARK(BM_WidgetFullRepaint)->ArgName("MB")->Arg(50)->Arg(1)->Unit(benchmark::kMicrosecond);
 
-// One iteration: a key press event for a letter inside a word, then the viewport's paint. Every 64
-// keys the typed letters are taken out again outside the timing.
+// One iteration: a key press event for a letter inside a word, then what the event loop does with it:
+// the queued paint of the changed rows into the back buffer and the viewport's paint of that band. Every
+// 64 keys the typed letters are taken out again outside the timing.
 void BM_WidgetKeystrokeToRepaint(benchmark::State& state) {
   TWidgetView& view = View(state.range(0) == 1);
   TCodeMemo& memo = view.Widget.Memo();
@@ -75,7 +82,7 @@ void BM_WidgetKeystrokeToRepaint(benchmark::State& state) {
     const QChar letter(static_cast<char16_t>(u'a' + typed % 26));
     QKeyEvent press(QEvent::KeyPress, Qt::Key_A + typed % 26, Qt::NoModifier, QString(letter));
     QCoreApplication::sendEvent(&view.Widget, &press);
-    view.Widget.viewport()->repaint();
+    Settle();
     if (++typed % 64 == 0) {
       state.PauseTiming();
       memo.SetSelection(view.Caret, view.Caret + 64, true);

@@ -77,6 +77,7 @@ void TCodePainter::PaintLines(TPaintRequest& request) {
   TLineLocation top;
   if (memo_.TopLine() < store.LineCount()) top = store.LineByIndex(memo_.TopLine());
   lineHeight_ = std::max(1, memo_.LineHeight());
+  const bool everything = repaintAll_;
   if (repaintAll_) {
     // Every row the area shows, the partly visible last one included.
     const int rows = (request.Area.bottom - request.Area.top) / lineHeight_ + 2;
@@ -111,10 +112,14 @@ void TCodePainter::PaintLines(TPaintRequest& request) {
   // them, so a wrapped text far down needs no walk from its start.
   int lineNumber = 1 + (segment != nullptr ? store.LineBreaksBefore(top.Line) : memo_.TopLine());
   bool firstOfLine = segment == nullptr || segment->Prev == nullptr || segment->Prev->EndsWithCR();
+  int pastEnd = request.Area.bottom;
   for (y_ = request.Area.top; y_ < request.Area.bottom; y_ += lineHeight_) {
     x_ = textLeft;
     if (segment != nullptr) ++stats_.SegmentsVisited;
     const bool marked = segment == nullptr || singleLine || (segment->LineState & (lsRepaint | lsRestyle)) != 0;
+    // Rows past the end are drawn every time, but they only change on screen where text stood before.
+    if (marked && (segment != nullptr || everything || y_ < pastEndTop_)) stats_.NoteDrawn(y_, y_ + lineHeight_);
+    if (segment == nullptr) pastEnd = std::min(pastEnd, y_);
     if (marked && showGutter) PaintGutter(canvas, segment, y_, lineNumber, firstOfLine);
     if (settings.MarginWidth > 0)
       canvas.FillRect(TRect(textLeft - settings.MarginWidth, y_, textLeft, y_ + lineHeight_), marginColor);
@@ -168,6 +173,7 @@ void TCodePainter::PaintLines(TPaintRequest& request) {
     segment = segment->Next;
   }
   canvas.SetClip(TRect());
+  if (!request.Printing) pastEndTop_ = pastEnd;
   request.NextY = y_;
 }
 
@@ -279,6 +285,7 @@ void TCodePainter::DrawFocusLine(TCanvas& canvas) {
   canvas.Line(TPoint(memo_.TextLeft(), top), TPoint(right, top), color, false);
   const int bottom = top + memo_.LineHeight() - 1;
   canvas.Line(TPoint(memo_.TextLeft(), bottom), TPoint(right, bottom), color, false);
+  stats_.NoteDrawn(top, bottom + 1);
 }
 
 TColor TCodePainter::RunColorsDisabled(TColor back) const {

@@ -4,6 +4,7 @@
 // repaint of everything is pending.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -29,6 +30,19 @@ struct TPaintRequest {
 struct TPaintStats {
   int SegmentsVisited = 0;  // segments the paint walked over
   int LinesDrawn = 0;       // lines whose text was drawn
+  // The band of rows the paint changed, [DrawnTop, DrawnBottom) in client pixels; empty when
+  // DrawnTop >= DrawnBottom. A host that keeps what it showed need only bring this band to the screen.
+  int DrawnTop = 0;
+  int DrawnBottom = 0;
+  void NoteDrawn(int top, int bottom) noexcept {
+    if (DrawnTop >= DrawnBottom) {
+      DrawnTop = top;
+      DrawnBottom = bottom;
+      return;
+    }
+    DrawnTop = std::min(DrawnTop, top);
+    DrawnBottom = std::max(DrawnBottom, bottom);
+  }
 };
 
 class TCodePainter {
@@ -104,6 +118,7 @@ class TCodePainter {
   TCustomCodeMemo& memo_;
   TControlHost& host_;
   bool repaintAll_ = true;
+  int pastEndTop_ = 0;  // where the rows past the end of the text began in the last paint
   TViewKey lastKey_;
   TPaintStats stats_;
   TDisplayLine line_;

@@ -256,7 +256,31 @@ void TCodeMemoWidget::scrollContentsBy(int /*dx*/, int /*dy*/) {
 
 void TCodeMemoWidget::Invalidate() {
   bufferDirty_ = true;
-  viewport()->update();
+  // The lines are drawn into the buffer once control returns to the event loop, however many changes
+  // asked for it; only the band of rows that paint changed then goes to the screen.
+  if (flushQueued_) return;
+  flushQueued_ = true;
+  QMetaObject::invokeMethod(this, [this] { FlushBuffer(); }, Qt::QueuedConnection);
+}
+
+void TCodeMemoWidget::FlushBuffer() {
+  flushQueued_ = false;
+  if (!bufferDirty_) return;
+  const QRect band = PaintDirtyBuffer();
+  if (!band.isEmpty()) viewport()->update(band);
+}
+
+QRect TCodeMemoWidget::PaintDirtyBuffer() {
+  EnsureBuffer();
+  if (!bufferDirty_) return {};
+  bufferDirty_ = false;
+  const TCaretState before = host_.Caret();
+  PaintBuffer();
+  // A caret that moved with the paint shows at once rather than in the middle of a blink.
+  if (!(host_.Caret() == before)) RestartBlink();
+  const TPaintStats& drawn = painter_->LastPaint();
+  if (drawn.DrawnTop >= drawn.DrawnBottom) return {};
+  return QRect(0, drawn.DrawnTop, viewport()->width(), drawn.DrawnBottom - drawn.DrawnTop);
 }
 
 void TCodeMemoWidget::EnsureBuffer() {
@@ -280,17 +304,18 @@ void TCodeMemoWidget::PaintBuffer() {
   host_.SetPainting(false);
 }
 
-void TCodeMemoWidget::paintEvent(QPaintEvent* /*event*/) {
-  EnsureBuffer();
-  if (bufferDirty_) {
-    bufferDirty_ = false;
-    const TCaretState before = host_.Caret();
-    PaintBuffer();
-    // A caret that moved with the paint shows at once rather than in the middle of a blink.
-    if (!(host_.Caret() == before)) RestartBlink();
-  }
+void TCodeMemoWidget::paintEvent(QPaintEvent* event) {
+  // Lines still waiting for their paint are drawn first; rows that changed outside the area asked for
+  // come in a paint of their own.
+  const QRect band = PaintDirtyBuffer();
+  if (!band.isEmpty() && !event->rect().contains(band)) viewport()->update(band);
   QPainter painter(viewport());
-  painter.drawImage(QPoint(0, 0), buffer_);
+  // Only the asked-for area is copied from the buffer: a keystroke brings one row to the screen, not
+  // the whole view.
+  const QRect area = event->rect();
+  const qreal ratio = buffer_.devicePixelRatio();
+  painter.drawImage(QRectF(area), buffer_,
+                    QRectF(area.x() * ratio, area.y() * ratio, area.width() * ratio, area.height() * ratio));
   // Caret and guide line invert what lies under them, as a block caret over a character must.
   painter.setCompositionMode(QPainter::CompositionMode_Difference);
   const TCaretState& caret = host_.Caret();

@@ -80,6 +80,10 @@ class TCodeMemoWidget : public QAbstractScrollArea {
   // A back buffer of the viewport's size at the screen's pixel ratio; a new one is drawn whole.
   void EnsureBuffer();
   void PaintBuffer();
+  // Draws the lines marked for repaint into the buffer when it is out of date; returns the band of
+  // rows that changed (empty when none).
+  QRect PaintDirtyBuffer();
+  void FlushBuffer();
   void Invalidate();
   void CaretChanged(const QRect& before, const QRect& after);
   void RestartBlink();
@@ -96,6 +100,7 @@ class TCodeMemoWidget : public QAbstractScrollArea {
 
   QImage buffer_;
   bool bufferDirty_ = true;
+  bool flushQueued_ = false;
   QTimer blinkTimer_;
   bool caretBlinkOn_ = true;
   int wheelRemainder_ = 0;     // eighths of a degree not yet worth a notch

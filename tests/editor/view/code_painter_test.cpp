@@ -85,12 +85,16 @@ TEST_F(PainterTest, AfterTypingOnlyTheChangedLineIsDrawnAgain) {
   Paint();
   EXPECT_TRUE(TextRuns().empty());
   EXPECT_EQ(painter.LastPaint().LinesDrawn, 0);
+  // The rows past the end are filled again but look as they did: the paint changed nothing.
+  EXPECT_GE(painter.LastPaint().DrawnTop, painter.LastPaint().DrawnBottom);
 
   memo.SetSelection(8, 8);  // after "be"
   char key = 'x';
   memo.KeyPress(key);
   Paint();
   EXPECT_EQ(painter.LastPaint().LinesDrawn, 1);
+  EXPECT_EQ(painter.LastPaint().DrawnTop, 1 * kRow);
+  EXPECT_EQ(painter.LastPaint().DrawnBottom, 2 * kRow);
   ASSERT_FALSE(TextRuns().empty());
   for (const TCanvasOp& op : TextRuns()) EXPECT_EQ(op.At.y, 1 * kRow) << op.Text;
   EXPECT_EQ(RowText(1), "bexta");
@@ -100,6 +104,15 @@ TEST_F(PainterTest, AfterTypingOnlyTheChangedLineIsDrawnAgain) {
   Paint();
   EXPECT_EQ(RowText(0), "bexta");
   EXPECT_EQ(RowText(2), "delta");
+  EXPECT_EQ(painter.LastPaint().DrawnTop, 0);
+  EXPECT_EQ(painter.LastPaint().DrawnBottom, 170);  // every row of the view
+
+  // Lines taken away leave rows past the end where text stood: those rows change.
+  memo.SetSelection(0, memo.Store().TextLength(), true);
+  memo.ReplaceSel("");
+  Paint();
+  EXPECT_EQ(painter.LastPaint().DrawnTop, 0);
+  EXPECT_GE(painter.LastPaint().DrawnBottom, 3 * kRow);
 }
 
 TEST_F(PainterTest, LinesPastTheEndAndAnEmptyTextAreFilledWithThePlainBackground) {

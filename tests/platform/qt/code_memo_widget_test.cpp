@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPaintEvent>
 #include <QScrollBar>
 #include <QStyleHints>
 #include <QTest>
@@ -22,6 +23,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "editor/core/effect_colors.h"
 #include "platform/exceptions.h"
@@ -100,6 +102,41 @@ TEST_F(CodeMemoWidgetTest, TypedKeysEditTheTextAndTabStaysInTheEditor) {
   QTest::keyClick(&editor, Qt::Key_Tab);
   EXPECT_TRUE(editor.hasFocus());
   EXPECT_GT(static_cast<int>(Memo().Text().size()), before);
+}
+
+// Records the areas the viewport is asked to paint.
+class TPaintAreas : public QObject {
+ public:
+  explicit TPaintAreas(QWidget* viewport) { viewport->installEventFilter(this); }
+  std::vector<QRect> Areas;
+
+ protected:
+  bool eventFilter(QObject* /*watched*/, QEvent* event) override {
+    if (event->type() == QEvent::Paint) Areas.push_back(static_cast<QPaintEvent*>(event)->rect());
+    return false;
+  }
+};
+
+TEST_F(CodeMemoWidgetTest, AKeystrokeBringsOnlyItsRowToTheScreen) {
+  Load(Lines(20));
+  Memo().SetSelection(LineStart(3) + 2, LineStart(3) + 2);
+  QApplication::processEvents();
+  TPaintAreas painted(Viewport());
+  QTest::keyClick(&editor, Qt::Key_Q);
+  QApplication::processEvents();
+  QApplication::processEvents();
+  ASSERT_EQ(Memo().Store().LineByIndex(3).Segment->Text()[2], 'q');
+  ASSERT_FALSE(painted.Areas.empty());
+  const int rowTop = 3 * Memo().LineHeight();
+  for (const QRect& area : painted.Areas) {
+    EXPECT_GE(area.top(), rowTop);
+    EXPECT_LE(area.bottom(), rowTop + Memo().LineHeight() - 1);
+  }
+  // What reached the screen is what the buffer holds (right of the caret, which the buffer lacks).
+  const QImage shown = Shown();
+  const QImage buffer = editor.BackBuffer().convertToFormat(QImage::Format_RGB32);
+  const QRect row(Memo().TextLeft() + 5 * Memo().CharWidth(), rowTop, 200, Memo().LineHeight());
+  EXPECT_TRUE(shown.copy(row) == buffer.copy(row));
 }
 
 TEST_F(CodeMemoWidgetTest, CommandKeysTypeNothing) {
