@@ -146,6 +146,8 @@ constexpr TToken kTokens[] = {
     {"anchor attribute href", 1, 10, 4, 50},
     {"attribute value =\"link\"", 1, 15, 5, 7},
     {"image tag <img", 3, 0, 4, 71},
+    {"number 15", 3, 23, 2, 1},
+    {"style sheet value 24pt's unit", 8, 31, 2, 134},
     {"server page <%asp%>", 3, 26, 7, 104},
 };
 
