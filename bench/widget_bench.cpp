@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QScrollBar>
 
+#include <algorithm>
 #include <memory>
 #include <string_view>
 
@@ -60,12 +61,14 @@ void Settle() {
 
 void BM_WidgetFullRepaint(benchmark::State& state) {
   TWidgetView& view = View(state.range(0) == 1);
+  int lines = kRows;
   for (auto _ : state) {
-    view.Widget.Painter().RequestRepaintAll();
-    view.Widget.viewport()->repaint();
+    view.Widget.RepaintAll();
+    Settle();
+    lines = std::min(lines, view.Widget.Painter().LastPaint().LinesDrawn);
   }
-  state.counters["lines"] = view.Widget.Painter().LastPaint().LinesDrawn;
-  if (view.Widget.Painter().LastPaint().LinesDrawn < kRows) state.SkipWithError("not every row was drawn");
+  state.counters["lines"] = lines;
+  if (lines < kRows) state.SkipWithError("a repaint did not draw every row");
 }
 BENCHMARK(BM_WidgetFullRepaint)->ArgName("MB")->Arg(50)->Arg(1)->Unit(benchmark::kMicrosecond);
 

@@ -131,6 +131,11 @@ class TCustomCodeMemo : public TStoreView, private IUndoReplay {
   // The next paint draws every visible line (new look, new size, shared store switched): one flag the
   // painter takes, rather than a mark on every segment of the text.
   void RequestRepaintAll() noexcept { repaintAllRequested_ = true; }
+  // Marks the rows the view shows now, and a few below for a partly visible last row. Rows that come
+  // into view before the next paint are the painter's: it takes the repaint-all request and marks what
+  // it shows then. Never a walk over the whole text: on a large document that would cost every resize
+  // and every paint a pass over a million segments.
+  void MarkShownRows(std::uint32_t flags) noexcept;
   [[nodiscard]] bool TakeRepaintAllRequest() noexcept { return std::exchange(repaintAllRequested_, false); }
   // The horizontal scroll extent: the widest display line painted so far (TABs expanded). The store's
   // LongestLine stays the longest segment, which the reflow relies on.
@@ -554,6 +559,9 @@ class TCustomCodeMemo : public TStoreView, private IUndoReplay {
   void MouseMove(TShiftState shift, int x, int y);
   void MouseUp(TMouseButton button, TShiftState shift, int x, int y);
   [[nodiscard]] bool MouseSelecting() const noexcept { return mouseSelecting_; }
+  // Ends whatever a press began (selecting, a pending drag, autoscroll, a guide drag without setting its
+  // column) when the release will not come here.
+  void CancelMouseCapture() noexcept;
   // A press on the right-margin or wrap-column guide, beyond the text of its line, drags the guide; the
   // release sets RightMargin or WrapAtColumn to the column it was dragged to.
   [[nodiscard]] bool GuideDragging() const noexcept { return guideDrag_ != TGuide::gNone; }
@@ -593,7 +601,8 @@ class TCustomCodeMemo : public TStoreView, private IUndoReplay {
   // Column and x of the dragged guide from the pointer; the host repaints where the line was and is.
   void PlaceGuideDrag(int x);
   void InvalidateGuide(int x);
-  void EndGuideDrag();
+  // Ends the guide drag; apply sets RightMargin or WrapAtColumn to the dragged column.
+  void EndGuideDrag(bool apply);
   // Cursor, hyperlink hover and guide-line state for the pointer at (x, y).
   void MouseHover(int x, int y);
   // The control's own cursor changes: only while the current cursor is one it sets itself.

@@ -99,29 +99,19 @@ LRESULT TCustomCodeMemo::PerformMessage(UINT msg, WPARAM wParam, LPARAM lParam) 
 // ---------------------------------------------------------------------------------------------
 // Helpers
 
-namespace {
-
-// Marks the rows the view shows now, and a few below for a partly visible last row. Rows that come
-// into view before the next paint are the painter's: it takes the repaint-all request and marks what
-// it shows then. Never a walk over the whole text: on a large document that would cost every resize
-// and every paint a pass over a million segments.
-void MarkShownRows(TTextStore& store, int topLine, int rows, std::uint32_t flags) noexcept {
-  if (topLine >= store.LineCount()) return;
-  for (TLineNode* s = store.LineByIndex(topLine).Segment; s != nullptr && rows > 0; s = s->Next, --rows)
-    s->LineState = static_cast<std::uint16_t>(s->LineState | flags);
+void TCustomCodeMemo::MarkShownRows(std::uint32_t flags) noexcept {
+  store_->MarkRows(view_.TopLine, view_.VisibleRows + 3, flags);
 }
-
-}  // namespace
 
 void TCustomCodeMemo::FullRepaint() noexcept {
   RequestRepaintAll();
-  MarkShownRows(*store_, view_.TopLine, view_.VisibleRows + 3, lsRepaint);
+  MarkShownRows(lsRepaint);
   host_.InvalidateAll();
 }
 
 void TCustomCodeMemo::RestyleAll() noexcept {
   RequestRepaintAll();
-  MarkShownRows(*store_, view_.TopLine, view_.VisibleRows + 3, lsRestyle);
+  MarkShownRows(lsRestyle);
   // The highlighter reads a restyle mark on its first changed line as "out of date": that line keeps
   // the mark a walk over every segment used to give it.
   if (view_.FirstChangedLine != nullptr) view_.FirstChangedLine->LineState |= lsRestyle;
@@ -183,7 +173,7 @@ LRESULT TCustomCodeMemo::WmGetTextLength() {
 LRESULT TCustomCodeMemo::WmPaint() {
   // Asked by the host while it paints: every visible line is drawn, and nothing asks for another paint.
   RequestRepaintAll();
-  MarkShownRows(*store_, view_.TopLine, view_.VisibleRows + 3, lsRepaint);
+  MarkShownRows(lsRepaint);
   NoteChange(cfView);
   return 0;
 }

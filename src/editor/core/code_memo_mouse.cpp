@@ -229,14 +229,22 @@ void TCustomCodeMemo::MoveGuideDrag(int x, int y) {
   PlaceGuideDrag(x);
 }
 
-void TCustomCodeMemo::EndGuideDrag() {
+void TCustomCodeMemo::EndGuideDrag(bool apply) {
   const TGuide guide = guideDrag_;
   const int column = guideDragColumn_;
   guideDrag_ = TGuide::gNone;
   InvalidateGuide(guideDragX_);
   guideDragX_ = -1;
+  if (!apply) return;
   if (guide == TGuide::gRightMargin) SetRightMargin(column);
   else if (guide == TGuide::gWrapColumn) SetWrapAtColumn(column);
+}
+
+void TCustomCodeMemo::CancelMouseCapture() noexcept {
+  mouseSelecting_ = false;
+  dragPending_ = false;
+  EndAutoscroll();
+  if (GuideDragging()) EndGuideDrag(false);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -400,10 +408,14 @@ void TCustomCodeMemo::MouseDown(TMouseButton button, TShiftState shift, int x, i
   }
 }
 
-void TCustomCodeMemo::MouseMove(TShiftState /*shift*/, int x, int y) {
+void TCustomCodeMemo::MouseMove(TShiftState shift, int x, int y) {
   lastMouse_ = TPoint{x, y};
   mouseMoved_ = true;
   if (!Enabled || !TabStop || !Visible) return;
+  // The release went elsewhere (a dialog a click handler opened, a window that took the mouse): a move
+  // with the button up ends the selecting or the guide drag instead of carrying it on.
+  if ((mouseSelecting_ || GuideDragging()) && !shift.Contains(TShiftFlag::ssLeft) && !host_.LeftButtonDown())
+    CancelMouseCapture();
   if (dragPending_) {
     // The first move after a press inside the selection drags the text out when the control is a drag
     // source; otherwise it neither drags nor selects.
@@ -441,7 +453,7 @@ void TCustomCodeMemo::MouseUp(TMouseButton button, TShiftState /*shift*/, int x,
   }
   mouseSelecting_ = false;
   EndAutoscroll();
-  if (GuideDragging()) EndGuideDrag();
+  if (GuideDragging()) EndGuideDrag(true);
 }
 
 }  // namespace quintor

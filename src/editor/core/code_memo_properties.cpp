@@ -343,10 +343,14 @@ void TCustomCodeMemo::FilesDropped(const std::vector<std::string>& names, TPoint
 }
 
 void TCustomCodeMemo::DoubleClick(TPoint point) {
-  const int gutter = settings().Has(smoShowGutter) ? settings().GutterWidth : 0;
-  if (point.x < gutter || !settings().Has(smoWordSelect)) return;
+  // The gutter and the margin strip have presses of their own (a double click in the strip keeps the
+  // line its first press selected).
+  if (point.x < TextLeft() || !settings().Has(smoWordSelect)) return;
   lastDoubleClick_ = host_.TickCount();
-  SelectWordAtCaret();
+  // A host may report a fourth quick press as a double click as well; only the second selects a word.
+  if (clickCount_ == 1 || clickCount_ == 2) SelectWordAtCaret();
+  dragPending_ = false;
+  mouseSelecting_ = true;
   host_.InvalidateAll();
 }
 

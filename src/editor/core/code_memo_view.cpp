@@ -169,9 +169,7 @@ void TCustomCodeMemo::ScrollTo(int column, int line, bool redraw) {
   if (line != view_.TopLine || store_->TopLineCache(*this) == nullptr) SetTopLine(line);
   if (moved) NoteChange(cfScroll);
   if (!redraw) return;
-  int rows = view_.VisibleRows + 3;
-  for (TLineNode* s = store_->LineByIndex(view_.TopLine).Segment; s != nullptr && rows > 0; s = s->Next, --rows)
-    s->LineState |= lsRepaint;
+  MarkShownRows(lsRepaint);
   Changed();
   SyncScrollBars();
   host_.InvalidateAll();
@@ -217,9 +215,7 @@ void TCustomCodeMemo::ScrollCaretIntoView(int offset) {
 
   if (view_.TopLine != oldTop || leftColumn_ != oldLeft) {
     NoteChange(cfScroll);
-    int repaintRows = view_.VisibleRows + 3;
-    for (TLineNode* s = store_->LineByIndex(view_.TopLine).Segment; s != nullptr && repaintRows > 0; s = s->Next, --repaintRows)
-      s->LineState |= lsRepaint;
+    MarkShownRows(lsRepaint);
     host_.InvalidateAll();
     SyncScrollBars();
   }
@@ -430,7 +426,8 @@ void TCustomCodeMemo::DoEnter() {
 
 void TCustomCodeMemo::DoExit() {
   host_.DestroyCaret();
-  EndAutoscroll();
+  // A button held while the focus goes is not released here: nothing the mouse began goes on.
+  CancelMouseCapture();
   host_.InvalidateAll();
 }
 

@@ -94,6 +94,8 @@ class TTextStore {
   [[nodiscard]] TLineLocation LocateOffset(int offset) const noexcept;
   // Segment of a line index (clamped); Line is the index actually reached.
   [[nodiscard]] TLineLocation LineByIndex(int line) const noexcept;
+  // Sets flags in the LineState of rows segments from line (the rows a view shows).
+  void MarkRows(int line, int rows, std::uint32_t flags) noexcept;
   // Offset where a line starts (the text length for the line after the last); -1 means the caret's line.
   [[nodiscard]] int LineStart(TStoreView& view, int line);
   // Characters of the segment holding offset, its trailing CR excluded.

@@ -33,6 +33,12 @@ void TTextStore::SegmentMoved(TLineNode* from, TLineNode* to) noexcept {
   }
 }
 
+void TTextStore::MarkRows(int line, int rows, std::uint32_t flags) noexcept {
+  if (line < 0 || line >= lineCount_) return;
+  for (TLineNode* s = LineByIndex(line).Segment; s != nullptr && rows > 0; s = s->Next, --rows)
+    s->LineState = static_cast<std::uint16_t>(s->LineState | flags);
+}
+
 void TTextStore::MarkRestyle(TLineNode* from, int count) noexcept {
   for (TLineNode* s = from; s != nullptr && count > 0; s = s->Next, --count) s->LineState |= lsRestyle;
 }

@@ -81,8 +81,7 @@ void TCodePainter::PaintLines(TPaintRequest& request) {
   if (repaintAll_) {
     // Every row the area shows, the partly visible last one included.
     const int rows = (request.Area.bottom - request.Area.top) / lineHeight_ + 2;
-    TLineNode* s = top.Segment;
-    for (int i = 0; s != nullptr && i < rows; ++i, s = s->Next) s->LineState |= lsRepaint;
+    store.MarkRows(memo_.TopLine(), rows, lsRepaint);
     repaintAll_ = false;
   }
 
@@ -106,6 +105,7 @@ void TCodePainter::PaintLines(TPaintRequest& request) {
   const int clientWidth = request.Area.Width();
 
   canvas.SetClip(request.Area);
+  area_ = request.Area;
   TLineNode* segment = top.Segment;
   int offset = top.Start;
   // Every segment ending in a line break above the top one starts a new text line; the index counts
@@ -307,7 +307,11 @@ void TCodePainter::PaintGutter(TCanvas& canvas, const TLineNode* segment, int y,
   // The code-break and breakpoint lists, once the control keeps them, name the breakpoint glyph here
   // (and the breakpoint line's colours in RunColors); without them no line is a breakpoint line.
   glyphs.BreakpointGlyph = 0;
+  // A glyph never reaches past the gutter (a mark glyph at x = 17 is wider than a narrow gutter).
+  canvas.SetClip(TRect(std::max(cell.left, area_.left), std::max(cell.top, area_.top),
+                       std::min(cell.right, area_.right), std::min(cell.bottom, area_.bottom)));
   DrawLineGlyphs(canvas, y, lineHeight_, glyphs);
+  canvas.SetClip(area_);
   if (!settings.Has(smoLineNumbers) || !firstOfLine) return;
   if (segment->LineFlags != 0 || segment->MarkBits != 0) return;
   std::string digits = std::to_string(lineNumber);

@@ -59,6 +59,8 @@ class TCodePainter {
 
   // The next paint draws every visible line.
   void RequestRepaintAll() noexcept { repaintAll_ = true; }
+  // A paint stopped early (a line-draw handler changed the text) and the next one draws everything.
+  [[nodiscard]] bool RepaintPending() const noexcept { return repaintAll_; }
   // The whole client area, then the caret and the scroll bars.
   void Paint(TCanvas& canvas);
   void PaintLines(TPaintRequest& request);
@@ -125,6 +127,7 @@ class TCodePainter {
   std::array<int, kSpacingCount> spacing_{};
 
   // Per paint.
+  TRect area_;
   int x_ = 0;
   int y_ = 0;
   int right_ = 0;

@@ -1,6 +1,7 @@
 // The record a control's OnDrawLine handler receives for every line it paints, before the line's text
 // is drawn. A handler that draws the line itself sets Handled: the control then skips the line's text,
-// its end-of-line glyph, its marks and its guide lines (the gutter and margin are drawn already).
+// its end-of-line glyph and its guide lines (and its marks, once the control keeps them); the gutter
+// and margin are drawn already.
 #pragma once
 
 #include <cstdint>

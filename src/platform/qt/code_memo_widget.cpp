@@ -254,6 +254,11 @@ void TCodeMemoWidget::scrollContentsBy(int /*dx*/, int /*dy*/) {
 // ---------------------------------------------------------------------------------------------
 // Painting
 
+void TCodeMemoWidget::RepaintAll() {
+  painter_->RequestRepaintAll();
+  Invalidate();
+}
+
 void TCodeMemoWidget::Invalidate() {
   bufferDirty_ = true;
   // The lines are drawn into the buffer once control returns to the event loop, however many changes
@@ -302,6 +307,9 @@ void TCodeMemoWidget::PaintBuffer() {
     host_.Guarded([&] { painter_->Paint(canvas); });
   }
   host_.SetPainting(false);
+  // A handler that ran during the paint (a line-draw event that edited the text or scrolled) asked for
+  // more than this paint drew: the lines it left marked are drawn on the next turn.
+  if (host_.TakeInvalidatedWhilePainting()) Invalidate();
 }
 
 void TCodeMemoWidget::paintEvent(QPaintEvent* event) {

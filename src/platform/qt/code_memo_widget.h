@@ -54,6 +54,9 @@ class TCodeMemoWidget : public QAbstractScrollArea {
   void LoadText(std::string_view text);
   [[nodiscard]] const std::string& FileName() const noexcept { return fileName_; }
 
+  // Draws every visible line again on the next turn of the event loop.
+  void RepaintAll();
+
   [[nodiscard]] QSize sizeHint() const override;
   // The back buffer as the last paint left it, for tests.
   [[nodiscard]] const QImage& BackBuffer() const noexcept { return buffer_; }

@@ -92,7 +92,11 @@ int TQtControlHost::ClientHeight() const { return area_.viewport()->height(); }
 bool TQtControlHost::Focused() const { return area_.hasFocus(); }
 
 void TQtControlHost::InvalidateAll() {
-  if (painting_) return;
+  if (painting_) {
+    // The paint under way may already draw what was asked for; whether it did is known when it ends.
+    invalidatedWhilePainting_ = true;
+    return;
+  }
   if (OnInvalidate) OnInvalidate();
   else area_.viewport()->update();
 }

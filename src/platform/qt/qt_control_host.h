@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "platform/control_host.h"
 #include "platform/qt/qt_clipboard.h"
@@ -91,6 +92,8 @@ class TQtControlHost : public TControlHost {
   // While the widget paints, the control's requests to repaint and its caret changes need no further
   // paint: what they ask for is being drawn already.
   void SetPainting(bool painting) noexcept { painting_ = painting; }
+  // Whether the control asked for a repaint during the last paint; taking it clears it.
+  [[nodiscard]] bool TakeInvalidatedWhilePainting() noexcept { return std::exchange(invalidatedWhilePainting_, false); }
   [[nodiscard]] bool Painting() const noexcept { return painting_; }
   // True while the host itself moves the scroll bars, so that the widget does not take that for the
   // user scrolling.
@@ -134,6 +137,7 @@ class TQtControlHost : public TControlHost {
   int nextTimer_ = 1;
   bool leftButton_ = false;
   bool painting_ = false;
+  bool invalidatedWhilePainting_ = false;
   bool syncing_ = false;
   bool acceptsDroppedFiles_ = false;
 };

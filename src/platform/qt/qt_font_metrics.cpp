@@ -1,5 +1,6 @@
 #include "platform/qt/qt_font_metrics.h"
 
+#include <QCoreApplication>
 #include <QStringList>
 #include <algorithm>
 #include <string>
@@ -55,6 +56,9 @@ QString QtStringOfBytes(std::string_view bytes) {
 
 const TQtFontMetrics::TEntry& TQtFontMetrics::EntryOf(const TFont& font) {
   static std::vector<TEntry> cache;
+  // Font metrics must not outlive the application that made them.
+  static const bool cleared = (qAddPostRoutine([] { cache.clear(); }), true);
+  (void)cleared;
   const auto it = std::find_if(cache.begin(), cache.end(), [&](const TEntry& e) {
     // The colour does not change the shapes.
     return e.Font.Name == font.Name && e.Font.Size == font.Size && e.Font.Style == font.Style;

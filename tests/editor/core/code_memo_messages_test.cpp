@@ -690,7 +690,9 @@ TEST_F(MessagesTest, DoubleClickRightOfTheGutterSelectsTheWord) {
   TPoint inGutter{10, 0};
   Send(WM_LBUTTONDBLCLK, 0, Ptr(&inGutter));
   EXPECT_EQ(memo.SelStart(), memo.SelEnd());
+  // The message follows the press it completes, which counted the click.
   TPoint inText{memo.TextLeft() + 60, 0};
+  memo.MouseDown(TCustomCodeMemo::TMouseButton::mbLeft, {}, inText.x, inText.y);
   Send(WM_LBUTTONDBLCLK, 0, Ptr(&inText));
   EXPECT_EQ(memo.SelStart(), 6);
   EXPECT_EQ(memo.SelEnd(), 10);

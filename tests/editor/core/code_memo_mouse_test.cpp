@@ -150,6 +150,76 @@ TEST_F(MouseTest, TripleClickOnAnotherLinePlacesCaretAndEventKeepsSelection) {
   EXPECT_EQ(SelLength(), 2);
 }
 
+// A host that reports the second press of a quick pair as a double click sends the press and then the
+// double-click message; it does so for the fourth quick press as well.
+TEST_F(MouseTest, DoubleClickMessageSelectsAWordOnlyForTheSecondClickInTheText) {
+  Enable(TCodeMemoOption::smoShowGutter);
+  memo.SetGutter(40);
+  memo.SetMargin(6);
+  Load("alpha beta\rgamma delta\r");
+  const auto doubleClickAt = [&](int x, int y) {
+    host.Ticks += 10;
+    host.ButtonDown = true;
+    memo.MouseDown(Button::mbLeft, {}, x, y);
+    memo.DoubleClick(TPoint{x, y});
+    host.ButtonDown = false;
+    memo.MouseUp(Button::mbLeft, {}, x, y);
+  };
+  // In the margin strip the line the press selected stays selected.
+  host.Ticks = 100;
+  Click(memo.TextLeft() - 2, Y(0));
+  doubleClickAt(memo.TextLeft() - 2, Y(0));
+  EXPECT_EQ(memo.SelStart(), 0);
+  EXPECT_EQ(SelLength(), 11);
+  // In the text: the second click selects the word, the third the line, the fourth is a single click.
+  host.Ticks += 5000;
+  Click(X(7), Y(1));
+  doubleClickAt(X(7), Y(1));
+  EXPECT_EQ(memo.GetSelText(), "delta");
+  host.Ticks += 10;
+  Click(X(7), Y(1));
+  EXPECT_EQ(SelLength(), 12);
+  doubleClickAt(X(2), Y(0));
+  EXPECT_EQ(memo.SelStart(), 2);
+  EXPECT_EQ(SelLength(), 0);
+}
+
+TEST_F(MouseTest, AReleaseThatWentElsewhereEndsSelectingAndTheGuideDrag) {
+  LoadLines();
+  host.Ticks = 100;
+  host.ButtonDown = true;
+  memo.MouseDown(Button::mbLeft, {}, X(1), Y(0));
+  memo.MouseMove(TShiftFlag::ssLeft, X(3), Y(1));
+  ASSERT_TRUE(memo.MouseSelecting());
+  // The release went to a dialog; the next move comes with the button up.
+  host.ButtonDown = false;
+  memo.MouseMove({}, X(2), Y(4));
+  EXPECT_FALSE(memo.MouseSelecting());
+  EXPECT_EQ(memo.SelStart(), 1);
+  EXPECT_EQ(SelEnd(), 6 + 3);
+
+  // A guide drag ends without taking the column it was dragged to.
+  Enable(TCodeMemoOption::smoShowRMargin);
+  memo.SetRightMargin(20);
+  host.Ticks += 5000;
+  host.ButtonDown = true;
+  memo.MouseDown(Button::mbLeft, {}, X(20), Y(0));
+  ASSERT_TRUE(memo.GuideDragging());
+  memo.MouseMove(TShiftFlag::ssLeft, X(25), Y(0));
+  host.ButtonDown = false;
+  memo.MouseMove({}, X(26), Y(0));
+  EXPECT_FALSE(memo.GuideDragging());
+  EXPECT_EQ(memo.GuideDragX(), -1);
+  EXPECT_EQ(memo.RightMargin(), 20);
+
+  // Losing the focus with the button held ends the selecting too.
+  host.ButtonDown = true;
+  memo.MouseDown(Button::mbLeft, {}, X(1), Y(2));
+  ASSERT_TRUE(memo.MouseSelecting());
+  memo.DoExit();
+  EXPECT_FALSE(memo.MouseSelecting());
+}
+
 TEST_F(MouseTest, ShiftClickExtendsKeepingTheOtherEnd) {
   LoadLines();
   memo.SetSelection(8, 14);

@@ -527,6 +527,15 @@ TEST_F(PainterTest, GutterGlyphsTakeTheNumbersPlaceAndContinuationsShowTheWrapGl
     if (op.Kind == TCanvasOpKind::okImage && op.At.y == 2 * kRow) glyph = i;
   }
   EXPECT_LT(fill, glyph);
+  // Each glyph is clipped to its gutter cell: the mark glyph at x = 17 is wider than what is left of
+  // a narrow gutter.
+  for (std::size_t i = 0; i < canvas.Ops.size(); ++i) {
+    if (canvas.Ops[i].Kind != TCanvasOpKind::okImage) continue;
+    std::size_t c = i;
+    while (c > 0 && canvas.Ops[c].Kind != TCanvasOpKind::okClip) --c;
+    ASSERT_EQ(canvas.Ops[c].Kind, TCanvasOpKind::okClip);
+    EXPECT_EQ(canvas.Ops[c].Rect, TRect(0, canvas.Ops[i].At.y, memo.Gutter(), canvas.Ops[i].At.y + kRow));
+  }
 
   memo.Settings().Options |= smoShowWrapGlyph;
   painter.RequestRepaintAll();

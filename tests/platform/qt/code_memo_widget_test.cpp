@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "editor/core/effect_colors.h"
+#include "editor/view/line_draw_data.h"
 #include "platform/exceptions.h"
 
 namespace quintor {
@@ -137,6 +138,25 @@ TEST_F(CodeMemoWidgetTest, AKeystrokeBringsOnlyItsRowToTheScreen) {
   const QImage buffer = editor.BackBuffer().convertToFormat(QImage::Format_RGB32);
   const QRect row(Memo().TextLeft() + 5 * Memo().CharWidth(), rowTop, 200, Memo().LineHeight());
   EXPECT_TRUE(shown.copy(row) == buffer.copy(row));
+}
+
+TEST_F(CodeMemoWidgetTest, AnEditMadeWhileALineIsDrawnIsShownWithoutAnotherEvent) {
+  Load(Lines(5));
+  bool edited = false;
+  Memo().OnDrawLine = [&](TCustomCodeMemo& memo, TLineDrawData&) {
+    if (edited) return;
+    edited = true;
+    memo.SetSelection(0, 0);
+    memo.ReplaceSel("Z");
+  };
+  editor.RepaintAll();
+  for (int i = 0; i < 5; ++i) QApplication::processEvents();
+  ASSERT_TRUE(edited);
+  EXPECT_EQ(Memo().Store().LineByIndex(0).Segment->Text()[0], 'Z');
+  // The paint the edit cut short is done over again on its own.
+  EXPECT_FALSE(editor.Painter().RepaintPending());
+  EXPECT_GE(editor.Painter().LastPaint().LinesDrawn, 5);
+  Memo().OnDrawLine = nullptr;
 }
 
 TEST_F(CodeMemoWidgetTest, CommandKeysTypeNothing) {
