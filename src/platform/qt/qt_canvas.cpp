@@ -143,22 +143,26 @@ void TQtCanvas::XorGlyph(int x, int y, int height, const TRect& clip, TShowCharG
   // Whole pixels only: an inverted half-covered pixel would be neither the background nor its inverse.
   qfont.setStyleStrategy(QFont::NoAntialias);
   const QFontMetrics fm(qfont, painter_.device());
+  // The cell is what the editor measured; the face that draws the glyph may make it wider: the ink
+  // then spreads evenly on both sides of the cell instead of losing its right part.
+  const int advance = fm.horizontalAdvance(ch);
+  const int width = std::max(cell, advance);
+  const int shift = (width - cell) / 2;
   // White ink on black: XORed onto the destination, black changes nothing and white inverts.
   const qreal ratio = painter_.device()->devicePixelRatioF();
-  QImage ink(static_cast<int>(cell * ratio + 0.5), static_cast<int>(height * ratio + 0.5), QImage::Format_RGB32);
+  QImage ink(static_cast<int>(width * ratio + 0.5), static_cast<int>(height * ratio + 0.5), QImage::Format_RGB32);
   ink.setDevicePixelRatio(ratio);
   ink.fill(Qt::black);
   {
     QPainter p(&ink);
     p.setFont(qfont);
     p.setPen(Qt::white);
-    const int left = (cell - fm.horizontalAdvance(ch)) / 2;
-    p.drawText(QPoint(left, fm.ascent()), QString(ch));
+    p.drawText(QPoint((width - advance) / 2, fm.ascent()), QString(ch));
   }
   painter_.save();
   painter_.setClipRect(QtRectOf(clip), clipped_ ? Qt::IntersectClip : Qt::ReplaceClip);
   painter_.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
-  painter_.drawImage(QPoint(x, y), ink);
+  painter_.drawImage(QPoint(x - shift, y), ink);
   painter_.restore();
 }
 
