@@ -1,12 +1,17 @@
 #include "platform/qt/qt_canvas.h"
 
+#include <QCoreApplication>
 #include <QFontMetrics>
+#include <QGlyphRun>
 #include <QImage>
 #include <QPen>
+#include <QRawFont>
 #include <QString>
 #include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/qt/qt_font_metrics.h"
 
@@ -27,7 +32,61 @@ QChar GlyphChar(TShowCharGlyph glyph) noexcept {
   return QChar(0x00B6);  // pilcrow
 }
 
+// The face of a font as glyphs, kept for the whole program: making it is the cost of a run.
+const QRawFont& RawFontOf(const QFont& font) {
+  struct TEntry {
+    QFont Font;
+    QRawFont Raw;
+  };
+  static std::vector<TEntry> cache;
+  static const bool cleared = (qAddPostRoutine([] { cache.clear(); }), true);
+  (void)cleared;
+  for (const TEntry& entry : cache)
+    if (entry.Font == font) return entry.Raw;
+  constexpr std::size_t kCachedFaces = 16;
+  if (cache.size() >= kCachedFaces) cache.erase(cache.begin());
+  cache.push_back(TEntry{font, QRawFont::fromFont(font)});
+  return cache.back().Raw;
+}
+
 }  // namespace
+
+const TQtCanvas::TDeviceFont& TQtCanvas::DeviceFontOf(const TFont& font) {
+  for (const TDeviceFont& face : fonts_)
+    if (face.Name == font.Name && face.Size == font.Size && face.Style == font.Style) return face;
+  TDeviceFont face;
+  face.Name = font.Name;
+  face.Size = font.Size;
+  face.Style = font.Style;
+  face.Font = QtFontOf(font);
+  // Measured on the paint device so that the baseline matches the glyphs drawn there.
+  face.Ascent = QFontMetrics(face.Font, painter_.device()).ascent();
+  fonts_.push_back(std::move(face));
+  return fonts_.back();
+}
+
+bool TQtCanvas::DrawPlacedGlyphs(const QFont& font, const QString& text, const std::vector<int>& lefts,
+                                 int baseline) {
+  const QRawFont& raw = RawFontOf(font);
+  if (!raw.isValid()) return false;
+  QList<quint32> glyphs = raw.glyphIndexesForString(text);
+  if (glyphs.size() != static_cast<qsizetype>(lefts.size())) return false;
+  for (qsizetype i = 0; i < glyphs.size(); ++i)
+    if (glyphs[i] == 0 && text.at(i) != QChar(u' ')) return false;
+  QList<QPointF> positions;
+  positions.reserve(glyphs.size());
+  for (const int left : lefts) positions.append(QPointF(left, baseline));
+  // One call for the whole run, each glyph at its own place: no shaping, which would move glyphs off
+  // the editor's grid and costs far more than drawing them.
+  QGlyphRun run;
+  run.setRawFont(raw);
+  run.setGlyphIndexes(glyphs);
+  run.setPositions(positions);
+  run.setUnderline(font.underline());
+  run.setStrikeOut(font.strikeOut());
+  painter_.drawGlyphRun(QPointF(0, 0), run);
+  return true;
+}
 
 TQtCanvas::TQtCanvas(QPaintDevice& device, const TSystemPalette& palette) : painter_(&device), palette_(palette) {}
 
@@ -52,21 +111,27 @@ void TQtCanvas::TextOut(int x, int y, const TRect& clip, const TFont& font, TCol
   painter_.setClipRect(QtRectOf(clip), clipped_ ? Qt::IntersectClip : Qt::ReplaceClip);
   if (back != clNone) painter_.fillRect(QtRectOf(clip), ColorOf(back));
   if (!chars.empty()) {
-    const QFont qfont = QtFontOf(font);
+    const TDeviceFont& face = DeviceFontOf(font);
+    const QFont& qfont = face.Font;
     painter_.setFont(qfont);
     painter_.setPen(ColorOf(text));
-    // Measured on the paint device so that the baseline matches the glyphs drawn there.
-    const int baseline = y + QFontMetrics(qfont, painter_.device()).ascent();
+    const int baseline = y + face.Ascent;
     const QString str = QtStringOfBytes(chars);
-    // Character by character at whole-pixel positions: the given cell advances, or else the widths the
-    // editor measured the run with, so what is drawn stands where the caret and the selection expect it.
+    // At whole-pixel positions: the given cell advances, or else the widths the editor measured the run
+    // with, so what is drawn stands where the caret and the selection expect it.
     const TQtFontMetrics::TCharWidths& widths = metrics_.CharWidths(font);
     const std::size_t count = advances.empty() ? chars.size() : std::min(chars.size(), advances.size());
+    std::vector<int> lefts(count);
     int cx = x;
     for (std::size_t i = 0; i < count; ++i) {
-      // Spaces too: an underlined or struck-out run keeps its line across them.
-      painter_.drawText(QPoint(cx, baseline), QString(str.at(static_cast<qsizetype>(i))));
+      lefts[i] = cx;
       cx += advances.empty() ? widths[static_cast<unsigned char>(chars[i])] : advances[i];
+    }
+    if (!DrawPlacedGlyphs(qfont, str.left(static_cast<qsizetype>(count)), lefts, baseline)) {
+      // Character by character when the face lacks a glyph (the font system then finds another face).
+      // Spaces too: an underlined or struck-out run keeps its line across them.
+      for (std::size_t i = 0; i < count; ++i)
+        painter_.drawText(QPoint(lefts[i], baseline), QString(str.at(static_cast<qsizetype>(i))));
     }
   }
   painter_.restore();

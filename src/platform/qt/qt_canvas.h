@@ -5,6 +5,9 @@
 
 #include <QPaintDevice>
 #include <QPainter>
+#include <cstdint>
+#include <string>
+#include <vector>
 
 #include "platform/draw_canvas.h"
 #include "platform/qt/qt_font_metrics.h"
@@ -33,7 +36,21 @@ class TQtCanvas : public TCanvas {
   [[nodiscard]] QColor ColorOf(TColor color) const noexcept;
 
  private:
+  // A font as this canvas draws it: made and measured once per paint, not once per run.
+  struct TDeviceFont {
+    std::string Name;
+    int Size = 0;
+    std::uint8_t Style = 0;
+    QFont Font;
+    int Ascent = 0;
+  };
+  const TDeviceFont& DeviceFontOf(const TFont& font);
+  // Draws text's glyphs with their left edges at lefts on the baseline in one run; false (nothing
+  // drawn) when the face has no glyph for one of the characters.
+  bool DrawPlacedGlyphs(const QFont& font, const QString& text, const std::vector<int>& lefts, int baseline);
+
   QPainter painter_;
+  std::vector<TDeviceFont> fonts_;  // the few styles one paint uses; a reference lasts until the next lookup
   const TSystemPalette& palette_;
   TQtFontMetrics metrics_;
   bool clipped_ = false;
