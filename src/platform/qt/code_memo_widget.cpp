@@ -76,22 +76,6 @@ std::string LowerExtension(std::string_view fileName) {
   return extension;
 }
 
-// The characters a key types with Ctrl held (and not Alt, which with Ctrl is AltGr on some desktops) as
-// the keyboard of the control's home desktop types them: a letter (and @ [ backslash ] ^ _) its
-// control character, Enter a line feed, Tab and anything printable nothing. Qt reports the plain
-// letter on some platforms, which would type "b" for an unbound Ctrl+B.
-std::string CtrlKeyBytes(const std::string& bytes) {
-  std::string typed;
-  for (char c : bytes) {
-    const auto u = static_cast<unsigned char>(c);
-    if (c == '\r' || c == '\n') typed += '\n';
-    else if (u >= 'a' && u <= 'z') typed += static_cast<char>(u - 'a' + 1);
-    else if (u >= '@' && u <= '_') typed += static_cast<char>(u - '@');
-    else if (u < 32 && c != '\t') typed += c;
-  }
-  return typed;
-}
-
 }  // namespace
 
 TBuiltinLanguage BuiltinLanguageForFileName(std::string_view fileName) {
@@ -393,9 +377,7 @@ bool TCodeMemoWidget::event(QEvent* event) {
 
 void TCodeMemoWidget::keyPressEvent(QKeyEvent* event) {
   const TKeyDown down = MapKeyDown(*event);
-  const Qt::KeyboardModifiers modifiers = event->modifiers();
-  const bool ctrl = modifiers.testFlag(Qt::ControlModifier) && !modifiers.testFlag(Qt::AltModifier);
-  const std::string bytes = ctrl ? CtrlKeyBytes(KeyPressBytes(event->text())) : KeyPressBytes(event->text());
+  const std::string bytes = KeyPressBytes(*event);
   host_.Guarded([&] {
     // Every key event passes KeyDown, also one without a virtual key (a character from an input
     // method), so that what the previous key left behind does not decide about this one.

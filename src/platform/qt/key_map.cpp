@@ -86,4 +86,23 @@ std::string KeyPressBytes(const QString& text) {
                                             static_cast<std::size_t>(text.size())));
 }
 
+std::string CtrlKeyBytes(std::string_view bytes) {
+  std::string typed;
+  for (char c : bytes) {
+    const auto u = static_cast<unsigned char>(c);
+    if (c == '\r' || c == '\n') typed += '\n';
+    else if (u >= 'a' && u <= 'z') typed += static_cast<char>(u - 'a' + 1);
+    else if (u >= '@' && u <= '_') typed += static_cast<char>(u - '@');
+    else if (u < 32 && c != '\t') typed += c;
+  }
+  return typed;
+}
+
+std::string KeyPressBytes(const QKeyEvent& event) {
+  const Qt::KeyboardModifiers modifiers = event.modifiers();
+  const bool ctrl = modifiers.testFlag(Qt::ControlModifier) && !modifiers.testFlag(Qt::AltModifier);
+  const std::string bytes = KeyPressBytes(event.text());
+  return ctrl ? CtrlKeyBytes(bytes) : bytes;
+}
+
 }  // namespace quintor

@@ -6,6 +6,7 @@
 #include <Qt>
 #include <QString>
 #include <string>
+#include <string_view>
 
 #include "platform/types.h"
 
@@ -32,5 +33,12 @@ struct TKeyDown {
 // The bytes a key event's text types, one per character through the text codec ('?' for a character
 // with no byte); empty when the key types nothing.
 [[nodiscard]] std::string KeyPressBytes(const QString& text);
+// The characters a key types with Ctrl held (and not Alt, which with Ctrl is AltGr on some desktops)
+// as the keyboard of the control's home desktop types them: a letter (and @ [ backslash ] ^ _) its
+// control character, Enter a line feed, Tab and anything printable nothing. Qt reports the plain
+// letter on some platforms, which would type "b" for an unbound Ctrl+B.
+[[nodiscard]] std::string CtrlKeyBytes(std::string_view bytes);
+// What a key event types: its text through the codec, as Ctrl changes it.
+[[nodiscard]] std::string KeyPressBytes(const QKeyEvent& event);
 
 }  // namespace quintor

@@ -83,7 +83,31 @@ TEST(KeyMap, TypedCharactersBecomeBytesThroughTheCodec) {
 
 TEST(KeyMap, KeyEventTextReachesKeyPressBytes) {
   const QKeyEvent event(QEvent::KeyPress, Qt::Key_Eacute, Qt::NoModifier, QString(QChar(0x00E9)));
-  EXPECT_EQ(KeyPressBytes(event.text()), "\xE9");
+  EXPECT_EQ(KeyPressBytes(event), "\xE9");
+}
+
+TEST(KeyMap, CtrlTurnsLettersIntoControlCharacters) {
+  struct Case {
+    int Key;
+    Qt::KeyboardModifiers Modifiers;
+    QString Text;
+    std::string Bytes;
+  };
+  const Case cases[] = {
+      {Qt::Key_B, Qt::ControlModifier, QStringLiteral("b"), "\x02"},  // a platform that reports the letter
+      {Qt::Key_B, Qt::ControlModifier, QString(QChar(0x02)), "\x02"},
+      {Qt::Key_BracketLeft, Qt::ControlModifier, QStringLiteral("["), "\x1B"},
+      {Qt::Key_Return, Qt::ControlModifier, QStringLiteral("\r"), "\n"},
+      {Qt::Key_Tab, Qt::ControlModifier, QStringLiteral("\t"), ""},
+      {Qt::Key_1, Qt::ControlModifier, QStringLiteral("1"), ""},
+      // Ctrl with Alt is AltGr on some desktops: the character it makes is typed.
+      {Qt::Key_E, Qt::ControlModifier | Qt::AltModifier, QString::fromUtf8("\xE2\x82\xAC"), "\x80"},
+      {Qt::Key_B, Qt::NoModifier, QStringLiteral("b"), "b"},
+  };
+  for (const Case& c : cases) {
+    const QKeyEvent event(QEvent::KeyPress, c.Key, c.Modifiers, c.Text);
+    EXPECT_EQ(KeyPressBytes(event), c.Bytes) << c.Text.toStdString();
+  }
 }
 
 }  // namespace
