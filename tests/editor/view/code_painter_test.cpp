@@ -115,6 +115,23 @@ TEST_F(PainterTest, AfterTypingOnlyTheChangedLineIsDrawnAgain) {
   EXPECT_GE(painter.LastPaint().DrawnBottom, 3 * kRow);
 }
 
+TEST_F(PainterTest, AHiddenControlPaintsNothingUntilItIsShown) {
+  Load("alpha\nbeta\n");
+  memo.Visible = false;
+  EXPECT_TRUE(Paint().Ops.empty());
+  memo.SetDesignMode(true);  // at design time a hidden control still shows
+  EXPECT_FALSE(Paint().Ops.empty());
+  memo.SetDesignMode(false);
+  memo.SetSelection(1, 1);
+  char key = 'x';
+  memo.KeyPress(key);
+  EXPECT_TRUE(Paint().Ops.empty());
+  // The line changed while hidden is drawn once the control shows again.
+  memo.Visible = true;
+  Paint();
+  EXPECT_EQ(RowText(0), "axlpha");
+}
+
 TEST_F(PainterTest, LinesPastTheEndAndAnEmptyTextAreFilledWithThePlainBackground) {
   Paint();
   const TEffectColors plain = Plain();
