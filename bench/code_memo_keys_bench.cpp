@@ -27,14 +27,7 @@ struct TLoadedMemo {
 };
 
 // The 50 MB document, or (to show that the figures do not depend on the size) its first megabyte.
-TLoadedMemo& Loaded(bool small = false) {
-  if (small) {
-    static TLoadedMemo loaded(std::string_view(BenchDocument()).substr(0, 1'000'000));
-    return loaded;
-  }
-  static TLoadedMemo loaded(BenchDocument());
-  return loaded;
-}
+TLoadedMemo& Loaded(bool small = false) { return MadeFromBenchDocument<TLoadedMemo>(small); }
 
 // A paragraph of 1,000 characters ending in Enter.
 std::string Paragraph() {

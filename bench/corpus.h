@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace quintor::bench {
 
@@ -16,6 +17,23 @@ constexpr std::uint64_t kCorpusSeed = 0x5EED'0F'4A'11ULL;
 
 // The 50 MB, million-line document the editing benchmarks share, generated once per process.
 [[nodiscard]] const std::string& BenchDocument();
+
+// The benchmark document, or its first megabyte when small.
+[[nodiscard]] inline std::string_view BenchDocument(bool small) {
+  const std::string_view all = BenchDocument();
+  return small ? all.substr(0, 1'000'000) : all;
+}
+
+// One T made from the benchmark document (or its first megabyte), made once per process and size.
+template <class T>
+[[nodiscard]] T& MadeFromBenchDocument(bool small) {
+  if (small) {
+    static T made(BenchDocument(true));
+    return made;
+  }
+  static T made(BenchDocument(false));
+  return made;
+}
 
 // A small generator defined bit for bit (splitmix64): std::uniform_int_distribution is not the same
 // across standard libraries, and benchmark inputs must not depend on which one built them.

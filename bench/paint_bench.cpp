@@ -55,15 +55,7 @@ struct TPaintedView {
   }
 };
 
-TPaintedView& View(bool small) {
-  const std::string_view all = BenchDocument();
-  if (small) {
-    static TPaintedView view(all.substr(0, 1'000'000));
-    return view;
-  }
-  static TPaintedView view(all);
-  return view;
-}
+TPaintedView& View(bool small) { return MadeFromBenchDocument<TPaintedView>(small); }
 
 void BM_FullRepaint(benchmark::State& state) {
   TPaintedView& view = View(state.range(0) == 1);

@@ -27,11 +27,6 @@ TCodeMemoParser& HtmlParser() {
   return parser;
 }
 
-std::string_view Document(bool small) {
-  const std::string_view all = BenchDocument();
-  return small ? all.substr(0, 1'000'000) : all;
-}
-
 struct THighlighted {
   THeadlessHost Host{800, 600};
   TCodeMemo Memo{Host};
@@ -50,17 +45,10 @@ struct THighlighted {
   }
 };
 
-THighlighted& Highlighted(bool small) {
-  if (small) {
-    static THighlighted memo(Document(true));
-    return memo;
-  }
-  static THighlighted memo(Document(false));
-  return memo;
-}
+THighlighted& Highlighted(bool small) { return MadeFromBenchDocument<THighlighted>(small); }
 
 void BM_LoadAndHighlight(benchmark::State& state) {
-  const std::string_view text = Document(state.range(0) == 1);
+  const std::string_view text = BenchDocument(state.range(0) == 1);
   for (auto _ : state) {
     THighlighted memo(text);
     if (!memo.FullyHighlighted()) state.SkipWithError("the load left segments without values");

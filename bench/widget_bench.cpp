@@ -43,15 +43,7 @@ struct TWidgetView {
   }
 };
 
-TWidgetView& View(bool small) {
-  const std::string_view all = BenchDocument();
-  if (small) {
-    static TWidgetView view(all.substr(0, 1'000'000));
-    return view;
-  }
-  static TWidgetView view(all);
-  return view;
-}
+TWidgetView& View(bool small) { return MadeFromBenchDocument<TWidgetView>(small); }
 
 // Runs what the event loop has queued: the buffer paint, then the viewport paint it asks for.
 void Settle() {

@@ -33,11 +33,30 @@ class TLineMeasure {
 
   // How many of the limit characters of text fit below the wrap width; at least one.
   [[nodiscard]] int Fit(const char* text, int limit) const {
-    const int n = metrics_ != nullptr ? FitMeasured(text, limit) : FitFixed(text, limit);
+    int x = 0;
+    int n = 0;
+    while (n < limit) {
+      if (text[n] == kTAB) {
+        const int w = TabWidth(x);
+        if (w < 0) break;
+        x += w;
+        ++n;
+        continue;
+      }
+      const TRun run = metrics_ != nullptr ? FitRunMeasured(text, n, limit, x) : FitRunFixed(text, n, limit, x);
+      n += run.Count;
+      if (!run.Whole) break;
+    }
     return std::max(n, 1);
   }
 
  private:
+  // Characters of a run without TABs that fit, and whether the whole run did.
+  struct TRun {
+    int Count = 0;
+    bool Whole = false;
+  };
+
   // Width of a TAB that starts x pixels into the segment, or -1 when it does not fit.
   [[nodiscard]] int TabWidth(int x) const {
     const int column = x / cell_;
@@ -47,58 +66,32 @@ class TLineMeasure {
     return x + w > width_ ? -1 : w;
   }
 
-  [[nodiscard]] int FitFixed(const char* text, int limit) const {
-    int x = 0;
-    int n = 0;
-    while (n < limit) {
-      if (text[n] == kTAB) {
-        const int w = TabWidth(x);
-        if (w < 0) break;
-        x += w;
-        ++n;
-        continue;
-      }
-      const void* tab = std::memchr(text + n, kTAB, static_cast<std::size_t>(limit - n));
-      const int runEnd = tab != nullptr ? static_cast<int>(static_cast<const char*>(tab) - text) : limit;
-      // k characters fit while x + k * cell stays below the width.
-      const int room = x < width_ ? (width_ - 1 - x) / cell_ : 0;
-      const int take = std::min(runEnd - n, room);
-      n += take;
-      x += take * cell_;
-      if (n < runEnd) break;
-    }
-    return n;
+  // Fixed pitch: the characters from n up to the next TAB, as many as fit.
+  [[nodiscard]] TRun FitRunFixed(const char* text, int n, int limit, int& x) const {
+    const void* tab = std::memchr(text + n, kTAB, static_cast<std::size_t>(limit - n));
+    const int runEnd = tab != nullptr ? static_cast<int>(static_cast<const char*>(tab) - text) : limit;
+    // k characters fit while x + k * cell stays below the width.
+    const int room = x < width_ ? (width_ - 1 - x) / cell_ : 0;
+    const int take = std::min(runEnd - n, room);
+    x += take * cell_;
+    return TRun{take, n + take == runEnd};
   }
 
-  [[nodiscard]] int FitMeasured(const char* text, int limit) const {
-    int x = 0;
-    int n = 0;
-    while (n < limit) {
-      if (text[n] == kTAB) {
-        const int w = TabWidth(x);
-        if (w < 0) break;
-        x += w;
-        ++n;
-        continue;
-      }
-      int run = 0;
-      while (run < kRunLength && n + run < limit && text[n + run] != kTAB) ++run;
-      int w = metrics_->TextWidth(font_, std::string_view(text + n, static_cast<std::size_t>(run)));
-      if (x + w < width_) {
-        x += w;
-        n += run;
-        continue;
-      }
-      // This run crosses the width: shorten it until what is left fits.
-      while (run > 0) {
-        --run;
-        w = run > 0 ? metrics_->TextWidth(font_, std::string_view(text + n, static_cast<std::size_t>(run))) : 0;
-        if (x + w < width_) break;
-      }
-      n += run;
-      break;
+  // Measured: a few characters from n at a time (no TAB among them), shortened when they cross the width.
+  [[nodiscard]] TRun FitRunMeasured(const char* text, int n, int limit, int& x) const {
+    int run = 0;
+    while (run < kRunLength && n + run < limit && text[n + run] != kTAB) ++run;
+    int w = metrics_->TextWidth(font_, std::string_view(text + n, static_cast<std::size_t>(run)));
+    if (x + w < width_) {
+      x += w;
+      return TRun{run, true};
     }
-    return n;
+    while (run > 0) {
+      --run;
+      w = run > 0 ? metrics_->TextWidth(font_, std::string_view(text + n, static_cast<std::size_t>(run))) : 0;
+      if (x + w < width_) break;
+    }
+    return TRun{run, false};
   }
 
   const TTabStops& tabs_;

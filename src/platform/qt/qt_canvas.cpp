@@ -121,7 +121,8 @@ void TQtCanvas::TextOut(int x, int y, const TRect& clip, const TFont& font, TCol
     // with, so what is drawn stands where the caret and the selection expect it.
     const TQtFontMetrics::TCharWidths& widths = metrics_.CharWidths(font);
     const std::size_t count = advances.empty() ? chars.size() : std::min(chars.size(), advances.size());
-    std::vector<int> lefts(count);
+    std::vector<int>& lefts = lefts_;
+    lefts.resize(count);
     int cx = x;
     for (std::size_t i = 0; i < count; ++i) {
       lefts[i] = cx;

@@ -50,6 +50,7 @@ class TQtCanvas : public TCanvas {
   bool DrawPlacedGlyphs(const QFont& font, const QString& text, const std::vector<int>& lefts, int baseline);
 
   QPainter painter_;
+  std::vector<int> lefts_;  // where a run's characters start, kept from run to run
   std::vector<TDeviceFont> fonts_;  // the few styles one paint uses; a reference lasts until the next lookup
   const TSystemPalette& palette_;
   TQtFontMetrics metrics_;
