@@ -72,6 +72,8 @@ TCodeMemoParser::TCodeMemoParser() : tables_(std::make_unique<TLanguageTables>()
   scanner_->OnCustomParse = [this](int id, TCustomEdStream& stream, int& length, int& value) {
     return OnCustomParse ? OnCustomParse(id, stream, length, value) : false;
   };
+  // Every control of the language shows what a settings string changed, as after any other change.
+  settings_.OnSettingsString = [this] { RefreshControls(); };
 }
 
 TCodeMemoParser::~TCodeMemoParser() {

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -143,6 +144,9 @@ class TSM_Settings : public TSM_Base {
   // one raises ECodeMemo 4133 (or the error of the field it carries) and changes nothing.
   [[nodiscard]] std::string GetSettingsString() const;
   void SetSettingsString(std::string_view text);
+  // Called after a settings string replaced these settings, so that their owner (a language, or a
+  // control for its own settings) has the controls using them re-apply them. Copies do not take it.
+  std::function<void()> OnSettingsString;
 
   // The controls using these settings, each once. The first attach makes the effect fonts, the last
   // detach frees them.

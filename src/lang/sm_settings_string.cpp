@@ -149,6 +149,7 @@ void TSM_Settings::SetSettingsString(std::string_view text) {
   scratch.Assign(this);
   scratch.ReadSettingsString(text);
   TakeFrom(scratch);
+  if (OnSettingsString) OnSettingsString();
 }
 
 namespace {

@@ -137,6 +137,24 @@ TEST_F(ParserTest, ControlsAttachOnceAndAreRefreshed) {
   EXPECT_EQ(html.Settings().AttachCount(), 1);
 }
 
+TEST_F(ParserTest, ASettingsStringRefreshesTheControlsOfTheLanguage) {
+  TClient client;
+  html.AttachControl(&client);
+  html.Settings().SetSettingsString("Tolvix6:GWD#2#50#END#");
+  EXPECT_EQ(html.Settings().GutterWidth, 50);
+  EXPECT_EQ(client.Changes, 1);
+  EXPECT_TRUE(html.Refreshed());
+  // A refused string changes nothing, so there is nothing to refresh.
+  EXPECT_THROW(html.Settings().SetSettingsString("Tolvix0"), ECodeMemo);
+  EXPECT_EQ(client.Changes, 1);
+  // Settings copied out of the language are not the language's: setting them refreshes nobody.
+  TSM_Settings copy;
+  copy.Assign(&html.Settings());
+  copy.SetSettingsString("Tolvix6:GWD#2#60#END#");
+  EXPECT_EQ(client.Changes, 1);
+  html.DetachControl(&client);
+}
+
 // A parser and a control it serves are linked: whichever is destroyed first, the other hears of it and
 // keeps no pointer to it.
 TEST(ParserLinkTest, WhicheverGoesFirstTheOtherForgetsIt) {

@@ -19,6 +19,9 @@ TCustomCodeMemo::TCustomCodeMemo(TControlHost& host) : host_(host), store_(std::
   host_.AcceptDroppedFiles(settings().Has(smoProcessDroppedFiles));
   font_ = TFont{"Courier New", 10};
   SetBounds(185, 89);
+  ownSettings_.OnSettingsString = [this] {
+    if (activeSettings_ == &ownSettings_) ReapplySettings();
+  };
 }
 
 TCustomCodeMemo::~TCustomCodeMemo() {

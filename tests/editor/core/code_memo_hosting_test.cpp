@@ -172,6 +172,30 @@ TEST_F(HostingTest, OneParserServesSeveralControlsOneAfterAnother) {
   EXPECT_EQ(TextStyles(a.memo), ScanValues(*words, a.memo.Text()));
 }
 
+TEST_F(HostingTest, ASettingsStringIsReappliedByEveryControlUsingTheSettings) {
+  THostedMemo a(&numbers);
+  THostedMemo b(&numbers);
+  std::vector<std::string> reapplied;
+  const auto watch = [&reapplied](THostedMemo& hosted, const std::string& name) {
+    hosted.memo.OnChange = [&reapplied, name](TCustomCodeMemo& sender) {
+      if ((sender.ChangeFlags() & cfFont) != 0) reapplied.push_back(name);
+    };
+  };
+  watch(a, "a");
+  watch(b, "b");
+  watch(memo, "own");
+  numbers.Settings().SetSettingsString("Tolvix6:GWD#2#50RMG#2#60#END#");
+  EXPECT_EQ(reapplied, (std::vector<std::string>{"a", "b"}));
+  EXPECT_EQ(a.memo.Gutter(), 50);
+  EXPECT_EQ(b.memo.RightMargin(), 60);
+
+  // The control's own settings (no parser active) are re-applied by that control alone.
+  reapplied.clear();
+  own->SetSettingsString("Tolvix6:GWD#2#40#END#");
+  EXPECT_EQ(reapplied, std::vector<std::string>{"own"});
+  EXPECT_EQ(memo.memo.Gutter(), 40);
+}
+
 TEST_F(HostingTest, ATextLoadedFromAStreamIsHighlightedWhole) {
   // Nothing is scanned while the text comes in; the settings re-applied after the load scan it all.
   memo.memo.SetParser1(words.get());
