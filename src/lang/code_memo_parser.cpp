@@ -93,6 +93,8 @@ bool TCodeMemoParser::ModifyProperties(const std::vector<TSM_PropPage>& pages) {
   }
   if (!ModifyDialog || !ModifyDialog(*this, pages)) return false;
   RefreshControls();
+  // What the user confirmed outlives the session when the language keeps its changes in the registry.
+  if (UseRegistry && !RegistryKey.empty()) SaveToRegistry();
   return true;
 }
 

@@ -227,5 +227,49 @@ TEST_F(ParserTest, RegistryKeepsTheUsersChanges) {
   SetCurrentUserRegistry(nullptr);
 }
 
+// What the user confirmed in the options dialog is kept in the registry when the language uses it.
+TEST_F(ParserTest, ConfirmedPropertiesAreSavedToTheRegistry) {
+  auto store = std::make_shared<TMemoryRegistryStore>();
+  SetCurrentUserRegistry(store);
+  const std::string value = "Highlighting - " + html.Settings().LanguageName;
+  const auto saved = [&store, &value](const std::string& key) -> std::string {
+    TRegistry registry(store);
+    if (!registry.OpenKey(key, false) || !registry.ValueExists(value)) return "";
+    return registry.ReadString(value);
+  };
+  bool confirm = true;
+  html.ModifyDialog = [&confirm](TCodeMemoParser& parser, const std::vector<TSM_PropPage>&) {
+    parser.Settings().GutterWidth = 51;
+    return confirm;
+  };
+  struct TCase {
+    bool useRegistry;
+    const char* key;
+    bool confirm;
+    bool saves;
+  };
+  const TCase cases[] = {
+      {false, "Software\\Quintor\\Off", true, false},  // registry interface off: no error, nothing kept
+      {true, "", true, false},                          // no key: nothing kept
+      {true, "Software\\Quintor\\Cancelled", false, false},
+      {true, "Software\\Quintor\\Editor", true, true},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.key);
+    html.UseRegistry = c.useRegistry;
+    html.RegistryKey = c.key;
+    confirm = c.confirm;
+    EXPECT_EQ(html.ModifyProperties({TSM_PropPage::ppOPTIONS}), c.confirm);
+    const std::string kept = saved(c.key);
+    if (c.saves) {
+      EXPECT_EQ(kept, html.Settings().GetSettingsString());
+      EXPECT_NE(kept.find("GWD#2#51"), std::string::npos);
+    } else {
+      EXPECT_EQ(kept, "");
+    }
+  }
+  SetCurrentUserRegistry(nullptr);
+}
+
 }  // namespace
 }  // namespace quintor
