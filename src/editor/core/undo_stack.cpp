@@ -235,19 +235,18 @@ void TUndoStack::PushReplace(std::int32_t anchorBefore, std::int32_t caretBefore
 }
 
 void TUndoStack::PushGroupBegin(std::int32_t id, std::int32_t anchor, std::int32_t caret) {
-  std::array<TPending, 3> items;
-  items[0].Record = MakeMarkerRecord(mvGroupBegin, id);
-  items[1].Record = MakePositionRecord(anchor, caret);
-  items[2].Record = MakeMarkerRecord(mvGroupBegin, id);
-  for (TPending& item : items) item.Size = RecordSize(*item.Record);
-  PushAll(items);
+  PushGroupTriple(mvGroupBegin, id, anchor, caret);
 }
 
 void TUndoStack::PushGroupEnd(std::int32_t id, std::int32_t anchor, std::int32_t caret) {
+  PushGroupTriple(mvGroupEnd, id, anchor, caret);
+}
+
+void TUndoStack::PushGroupTriple(std::int32_t value, std::int32_t id, std::int32_t anchor, std::int32_t caret) {
   std::array<TPending, 3> items;
-  items[0].Record = MakeMarkerRecord(mvGroupEnd, id);
+  items[0].Record = MakeMarkerRecord(value, id);
   items[1].Record = MakePositionRecord(anchor, caret);
-  items[2].Record = MakeMarkerRecord(mvGroupEnd, id);
+  items[2].Record = MakeMarkerRecord(value, id);
   for (TPending& item : items) item.Size = RecordSize(*item.Record);
   PushAll(items);
 }
@@ -309,38 +308,54 @@ void TUndoStack::ClosingMarker(bool down, const TUndoRecord& opening) {
 }
 
 void TUndoStack::UndoStep(IUndoReplay& target) {
-  if (Count() == 0) return;
+  if (Count() > 0) ReplayStep(target, true);
+}
+
+void TUndoStack::RedoStep(IUndoReplay& target) {
+  if (CanRedo()) ReplayStep(target, false);
+}
+
+void TUndoStack::ReplayStep(IUndoReplay& target, bool undo) {
+  // Walking down (undo) meets a group's end markers first and a transaction's records from the top;
+  // walking up (redo) meets them in the order they were pushed.
+  const std::int32_t entering = undo ? mvGroupEnd : mvGroupBegin;
+  const std::int32_t leaving = undo ? mvGroupBegin : mvGroupEnd;
   target.ReplayBegin();
   try {
     bool inGroup = false;
     std::int32_t group = 0;
     do {
-      const TUndoRecord& m = NextMarker(true);
-      if (m.A >= kFirstGroupId && m.Value == mvGroupEnd) {
+      const TUndoRecord& m = NextMarker(undo);
+      if (m.A >= kFirstGroupId && m.Value == entering) {
         // Only the outermost group is recorded, so a group never starts inside another.
         if (inGroup) ThrowBadState();
         inGroup = true;
         group = m.A;
-        (void)NextOfKind(true, rkPosition);
-        ClosingMarker(true, m);
-      } else if (m.A >= kFirstGroupId && m.Value == mvGroupBegin) {
+        (void)NextOfKind(undo, rkPosition);
+        ClosingMarker(undo, m);
+      } else if (m.A >= kFirstGroupId && m.Value == leaving) {
         if (inGroup && m.A != group) ThrowBadState();
         inGroup = false;
-        const TUndoRecord& p = NextOfKind(true, rkPosition);
-        ClosingMarker(true, m);
+        const TUndoRecord& p = NextOfKind(undo, rkPosition);
+        ClosingMarker(undo, m);
         target.ReplaySelect(p.A, p.B);
       } else if (m.A == kReplaceTransaction && m.Value == mvTransaction) {
-        const TUndoRecord& after = NextOfKind(true, rkPosition);
-        (void)NextOfKind(true, rkText);  // inserted: selected below and replaced by the old text
-        const TUndoRecord& replaced = NextOfKind(true, rkText);
-        const TUndoRecord& before = NextOfKind(true, rkPosition);
-        ClosingMarker(true, m);
+        const TUndoRecord& nearPosition = NextOfKind(undo, rkPosition);
+        // The text nearer the walk's start is the one the step takes away; it is selected, not read.
+        (void)NextOfKind(undo, rkText);
+        const TUndoRecord& text = NextOfKind(undo, rkText);  // undo: the replaced text; redo: the inserted one
+        const TUndoRecord& farPosition = NextOfKind(undo, rkPosition);
+        ClosingMarker(undo, m);
+        const TUndoRecord& before = undo ? farPosition : nearPosition;
+        const TUndoRecord& after = undo ? nearPosition : farPosition;
         target.ReplayDisableLogging();
-        // The inserted text runs from the start of the old selection to the end of the new one.
-        target.ReplaySelect(std::min(before.A, before.B), std::max(after.A, after.B));
+        // Undo selects the inserted text: from the start of the old selection to the end of the new one.
+        if (undo) target.ReplaySelect(std::min(before.A, before.B), std::max(after.A, after.B));
+        else target.ReplaySelect(before.A, before.B);
         if (inGroup && (group == gidIndent || group == gidUnindent)) target.ReplayForgetFirstChangedLine();
-        target.ReplayReplaceSelection(replaced.Text);
-        target.ReplaySelect(before.A, before.B);
+        target.ReplayReplaceSelection(text.Text);
+        const TUndoRecord& result = undo ? before : after;
+        target.ReplaySelect(result.A, result.B);
       } else {
         ThrowBadState();
       }
@@ -351,50 +366,7 @@ void TUndoStack::UndoStep(IUndoReplay& target) {
     Clear();
     target.ReplayBeep();
   }
-  target.ReplayEnd(true);
-}
-
-void TUndoStack::RedoStep(IUndoReplay& target) {
-  if (!CanRedo()) return;
-  target.ReplayBegin();
-  try {
-    bool inGroup = false;
-    std::int32_t group = 0;
-    do {
-      const TUndoRecord& m = NextMarker(false);
-      if (m.A >= kFirstGroupId && m.Value == mvGroupBegin) {
-        if (inGroup) ThrowBadState();
-        inGroup = true;
-        group = m.A;
-        (void)NextOfKind(false, rkPosition);
-        ClosingMarker(false, m);
-      } else if (m.A >= kFirstGroupId && m.Value == mvGroupEnd) {
-        if (inGroup && m.A != group) ThrowBadState();
-        inGroup = false;
-        const TUndoRecord& p = NextOfKind(false, rkPosition);
-        ClosingMarker(false, m);
-        target.ReplaySelect(p.A, p.B);
-      } else if (m.A == kReplaceTransaction && m.Value == mvTransaction) {
-        const TUndoRecord& before = NextOfKind(false, rkPosition);
-        (void)NextOfKind(false, rkText);  // replaced: it is what position-before selects
-        const TUndoRecord& inserted = NextOfKind(false, rkText);
-        const TUndoRecord& after = NextOfKind(false, rkPosition);
-        ClosingMarker(false, m);
-        target.ReplayDisableLogging();
-        target.ReplaySelect(before.A, before.B);
-        if (inGroup && (group == gidIndent || group == gidUnindent)) target.ReplayForgetFirstChangedLine();
-        target.ReplayReplaceSelection(inserted.Text);
-        target.ReplaySelect(after.A, after.B);
-      } else {
-        ThrowBadState();
-      }
-      if (inGroup) target.ReplayHighlight();
-    } while (inGroup);
-  } catch (const std::exception&) {
-    Clear();
-    target.ReplayBeep();
-  }
-  target.ReplayEnd(false);
+  target.ReplayEnd(undo);
 }
 
 void TUndoStack::UndoToEntry(const TStackEntry* entry, IUndoReplay& target) {

@@ -230,6 +230,10 @@ class TUndoStack : public TStack {
   [[nodiscard]] const TUndoRecord& NextMarker(bool down);
   [[nodiscard]] const TUndoRecord& NextOfKind(bool down, TRecordKind kind);
   void ClosingMarker(bool down, const TUndoRecord& opening);
+  // One undo (undo) or redo step: a transaction, or a whole group.
+  void ReplayStep(IUndoReplay& target, bool undo);
+  // A group marker pair (value mvGroupBegin or mvGroupEnd) around the selection at that moment.
+  void PushGroupTriple(std::int32_t value, std::int32_t id, std::int32_t anchor, std::int32_t caret);
   void ValidateIterator() noexcept;
   int UndoSideStep(bool merge, THistoryValue& out);
   int RedoSideStep(bool merge, THistoryValue& out);
