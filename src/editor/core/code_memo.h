@@ -650,7 +650,7 @@ class TCustomCodeMemo : public TStoreView, private IUndoReplay {
   static constexpr int kScrollBarWidth = 16;
   // ===== end of word wrap =====
 
-  // ===== clipboard and export (code_memo_export_rtf.cpp, code_memo_export_html.cpp, code_memo_clipboard.cpp) =====
+  // ===== clipboard and export (code_memo_export.cpp over export_rich.h, code_memo_clipboard.cpp) =====
   // Rich Text Format and HTML of [start, end) (clamped and ordered) with the highlighting's colours and
   // font styles. Both re-scan the whole text first so that every style byte is current. A stream that
   // takes less than it is given raises EWriteError.

@@ -20,20 +20,27 @@ struct TCharText {
 
 using TCharTable = std::array<TCharText, 256>;
 
-TCharTable MakeRtfTable() noexcept {
+// Codes [first, 256): the code itself, or the code written with escape where escaped(code) holds.
+template <class Escaped>
+TCharTable MakeTable(int first, const char* escape, Escaped escaped) noexcept {
   TCharTable table;
-  for (int c = 0; c < 256; ++c) {
+  for (int c = first; c < 256; ++c) {
     TCharText& entry = table[static_cast<std::size_t>(c)];
-    if (c == 0) continue;
-    if (c < 32 || c >= 128) {
-      char hex[8];
-      std::snprintf(hex, sizeof hex, "\\'%02x", c);
-      entry.Set(hex);
+    if (escaped(c)) {
+      char text[8];
+      std::snprintf(text, sizeof text, escape, c);
+      entry.Set(text);
     } else {
       const char ch = static_cast<char>(c);
       entry.Set(std::string_view(&ch, 1));
     }
   }
+  return table;
+}
+
+TCharTable MakeRtfTable() noexcept {
+  // NUL writes nothing.
+  TCharTable table = MakeTable(1, "\\'%02x", [](int c) { return c < 32 || c >= 128; });
   table['\t'].Set("\\tab ");
   table['\f'].Set("\\page ");
   table['\r'].Set("\\line ");
@@ -45,18 +52,8 @@ TCharTable MakeRtfTable() noexcept {
 }
 
 TCharTable MakeHtmlTable() noexcept {
-  TCharTable table;
-  for (int c = 32; c < 256; ++c) {
-    TCharText& entry = table[static_cast<std::size_t>(c)];
-    if (c >= 128) {
-      char ref[8];
-      std::snprintf(ref, sizeof ref, "&#%d;", c);
-      entry.Set(ref);
-    } else {
-      const char ch = static_cast<char>(c);
-      entry.Set(std::string_view(&ch, 1));
-    }
-  }
+  // Control codes write nothing.
+  TCharTable table = MakeTable(32, "&#%d;", [](int c) { return c >= 128; });
   table['\t'].Set("&nbsp;");
   table[160].Set("&nbsp;");
   table['"'].Set("&quot;");

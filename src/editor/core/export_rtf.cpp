@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "editor/core/code_memo.h"
 #include "editor/core/effect_colors.h"
+#include "editor/core/export_rich.h"
 #include "editor/core/export_text.h"
 
 namespace quintor {
@@ -88,11 +88,9 @@ class TRtfRunWriter {
 
 }  // namespace
 
-void TCustomCodeMemo::ExportRTF(TStream& stream, int start, int end) {
-  RehighlightAll();
-  const TExportRange range = ClampExportRange(start, end, store_->TextLength());
-  const TSM_Settings& active = settings();
-  const TSystemPalette& palette = host_.SystemColors();
+void WriteRtf(TStream& stream, const TExportSource& source) {
+  const TSM_Settings& active = source.Settings;
+  const TSystemPalette& palette = source.Palette;
   const std::vector<TColor> table = ColorTable(active, palette);
 
   TExportBuffer buffer(stream);
@@ -101,7 +99,7 @@ void TCustomCodeMemo::ExportRTF(TStream& stream, int start, int end) {
   out += "{\\fonttbl ";
   out += Format("{\\f1 \\fnil\\fcharset%d ", kTextCharset);
   // A font name is text like any other: a brace or backslash in it must not end the table.
-  AppendRtfText(out, font_.Name);
+  AppendRtfText(out, source.Font.Name);
   out += ";}}\r\n";
   out += "{\\colortbl";
   for (TColor c : table) {
@@ -110,10 +108,10 @@ void TCustomCodeMemo::ExportRTF(TStream& stream, int start, int end) {
     out += Format("\\blue%d;", (c >> 16) & 0xFF);
   }
   out += "}\r\n";
-  out += Format("{\\f1\\fs%d\\cf0\\cb1 ", 2 * font_.Size);
+  out += Format("{\\f1\\fs%d\\cf0\\cb1 ", 2 * source.Font.Size);
 
   TRtfRunWriter runs(out, table);
-  ForEachExportPart(*store_, range.From, range.To, [&](const TExportPart& part) {
+  ForEachExportPart(source.Store, source.Range.From, source.Range.To, [&](const TExportPart& part) {
     ForEachEffectRun(part, active, [&](int effect, std::string_view text) {
       if (effect >= 0) runs.Switch(active.GetEffect(effect).FontStyle, ResolveEffectColors(active, effect, palette));
       AppendRtfText(out, text);

@@ -2,11 +2,10 @@
 // font styles, exactly as the text reads (every reserved character written as an entity).
 #include <algorithm>
 #include <cstdio>
-#include <ctime>
 #include <string>
 
-#include "editor/core/code_memo.h"
 #include "editor/core/effect_colors.h"
+#include "editor/core/export_rich.h"
 #include "editor/core/export_text.h"
 
 namespace quintor {
@@ -22,15 +21,6 @@ std::string HtmlColor(TColor c) {
   char buffer[16];
   std::snprintf(buffer, sizeof buffer, "#%.6x", ((v & 0xFFu) << 16) | (v & 0xFF00u) | ((v >> 16) & 0xFFu));
   return buffer;
-}
-
-std::string Today() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  char buffer[32];
-  const std::size_t n = std::strftime(buffer, sizeof buffer, "%Y-%m-%d", &local);
-  return std::string(buffer, n);
 }
 
 class THtmlRunWriter {
@@ -65,11 +55,9 @@ class THtmlRunWriter {
 
 }  // namespace
 
-void TCustomCodeMemo::ExportHTML(TStream& stream, int start, int end) {
-  RehighlightAll();
-  const TExportRange range = ClampExportRange(start, end, store_->TextLength());
-  const TSM_Settings& active = settings();
-  const TSystemPalette& palette = host_.SystemColors();
+void WriteHtml(TStream& stream, const TExportSource& source, const THtmlPageInfo& page) {
+  const TSM_Settings& active = source.Settings;
+  const TSystemPalette& palette = source.Palette;
   const TEffectColors plain = ResolveEffectColors(active, 0, palette);
 
   TExportBuffer buffer(stream);
@@ -79,21 +67,21 @@ void TCustomCodeMemo::ExportHTML(TStream& stream, int start, int end) {
   out += kContactAddress;
   out += "\">\r\n";
   out += "<TITLE>";
-  AppendHtmlText(out, DocumentTitle());
+  AppendHtmlText(out, page.Title);
   out += "</TITLE>\r\n";
   out += "<META NAME=\"Date\" CONTENT=\"";
-  AppendHtmlText(out, ExportDate ? ExportDate() : Today());
+  AppendHtmlText(out, page.Date);
   out += "\">\r\n";
   out += "</HEAD>\r\n";
   out += "<BODY TEXT=\"" + HtmlColor(plain.Text) + "\" BGCOLOR=\"" + HtmlColor(plain.Back) + "\">\r\n";
   // A line break right after <PRE> is not part of the page's text; anywhere else it would be a blank
   // first line.
   out += "<PRE>\r\n<FONT FACE=\"";
-  AppendHtmlText(out, font_.Name);
+  AppendHtmlText(out, source.Font.Name);
   out += "\">";
 
   THtmlRunWriter runs(out, plain.Text);
-  ForEachExportPart(*store_, range.From, range.To, [&](const TExportPart& part) {
+  ForEachExportPart(source.Store, source.Range.From, source.Range.To, [&](const TExportPart& part) {
     ForEachEffectRun(part, active, [&](int effect, std::string_view text) {
       if (effect >= 0)
         runs.Switch(active.GetEffect(effect).FontStyle, ResolveEffectColors(active, effect, palette).Text);
