@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "editor/core/code_memo_options.h"
+#include "editor/core/control_services.h"
 #include "editor/core/source_types.h"
 #include "lang/option_bits.h"
 #include "lang/sm_settings.h"
@@ -203,16 +204,23 @@ class TCustomCodeMemo : public TStoreView, private IUndoReplay {
   // Start of the word before / after offset as the word moves see them; -1 when there is none.
   [[nodiscard]] int WordBefore(int offset);
   [[nodiscard]] int WordAfter(int offset);
-  // Commands served by the clipboard (CutSelection, CopySelection, PasteText), bookmark and printing
-  // parts of the control.
+  // Commands served by the clipboard (CutSelection, CopySelection, PasteText).
   virtual void ClipboardCut();
   virtual void ClipboardCopy();
   virtual void ClipboardPaste();
-  virtual void ToggleBookmark(int /*index*/) {}
-  virtual void GotoBookmark(int /*index*/) {}
-  virtual void PrintSelection() {}
+  // Commands and messages served by the services set below (control_services.h); an unset service
+  // makes them no-ops.
+  void ToggleBookmark(int index);
+  void GotoBookmark(int index);
+  void PrintSelection();
   // Code templates and auto-replace see each key before the key map does; true when they used it.
-  virtual bool TemplateKeyDown(std::uint16_t& /*key*/, TShiftState /*shift*/) { return false; }
+  bool TemplateKeyDown(std::uint16_t& key, TShiftState shift);
+  // Not owned; null unsets. A service must outlive the control or be unset first.
+  void SetSearchService(TSearchService* service) noexcept { services_.Search = service; }
+  void SetBookmarkService(TBookmarkService* service) noexcept { services_.Bookmarks = service; }
+  void SetPrintService(TPrintService* service) noexcept { services_.Print = service; }
+  void SetTemplateKeyService(TTemplateKeyService* service) noexcept { services_.TemplateKeys = service; }
+  [[nodiscard]] const TControlServices& Services() const noexcept { return services_; }
 
   // --- undo log ---
   void BeginReplace(std::optional<std::string_view> newText);
@@ -402,11 +410,10 @@ class TCustomCodeMemo : public TStoreView, private IUndoReplay {
   // Tick of the last double click that selected a word (for triple-click detection).
   [[nodiscard]] std::uint32_t LastDoubleClick() const noexcept { return lastDoubleClick_; }
 
-  // Served by later parts of the control; the window procedure reaches them through these.
-  // SMM_FIND: searches for pattern with the search flags; the result is the message's.
-  virtual LRESULT Find(WPARAM /*flags*/, const char* /*pattern*/) { return 0; }
-  // SMM_FINDDIALOG: shows the find and replace dialog.
-  virtual void FindDialog(WPARAM /*flags*/) {}
+  // SMM_FIND and SMM_FINDDIALOG, through the search service: the match found, or -1 for none (and
+  // when no search service is set); the dialog is shown only by a search service.
+  LRESULT Find(WPARAM flags, const char* pattern);
+  void FindDialog(WPARAM flags);
   // EM_CANPASTE: whether plain text is on the clipboard.
   [[nodiscard]] virtual bool ClipboardHasText() const;
   // WM_DROPFILES: with smoProcessDroppedFiles and OnFilesDropped, the names are reported; atPoint is
@@ -698,6 +705,7 @@ class TCustomCodeMemo : public TStoreView, private IUndoReplay {
   TViewState view_;
   TSM_Settings ownSettings_;
   TSM_Settings* activeSettings_ = &ownSettings_;
+  TControlServices services_;
   int rememberedColumn_ = 0;
   int virtualColumn_ = 0;
   bool virtualCaret_ = false;

@@ -11,6 +11,7 @@
 #include "editor/core/memo_fixture.h"
 #include "lang/code_memo_parser.h"
 #include "platform/messages.h"
+#include "platform/virtual_keys.h"
 
 namespace quintor {
 namespace {
@@ -614,17 +615,12 @@ TEST_F(MessagesTest, BlockMessagesIndentAndUnindent) {
 TEST_F(MessagesTest, UnknownMessagesAnswerZero) { EXPECT_EQ(Send(0x7FFF, 1, 2), 0); }
 
 // ---------------------------------------------------------------------------------------------
-// Messages the later parts of the control serve
+// Messages served by the clipboard, the exports and the services the control holds
 
 class RecordingMemo : public TCustomCodeMemo {
  public:
   using TCustomCodeMemo::TCustomCodeMemo;
   std::vector<std::string> calls;
-  LRESULT Find(WPARAM flags, const char* pattern) override {
-    calls.push_back("find " + std::to_string(flags) + " " + pattern);
-    return 42;
-  }
-  void FindDialog(WPARAM flags) override { calls.push_back("dialog " + std::to_string(flags)); }
   bool ClipboardHasText() const override { return true; }
   void ClipboardCut() override { calls.push_back("cut"); }
   void ClipboardCopy() override { calls.push_back("copy"); }
@@ -637,12 +633,82 @@ class RecordingMemo : public TCustomCodeMemo {
   }
 };
 
-TEST(MessagesDispatchTest, LaterServicesAreReachedThroughTheirMethods) {
+// Records what reaches each service and answers as a search that finds at offset 42.
+class TRecordingServices : public TSearchService,
+                           public TBookmarkService,
+                           public TPrintService,
+                           public TTemplateKeyService {
+ public:
+  explicit TRecordingServices(std::vector<std::string>& calls) : calls_(calls) {}
+  LRESULT Find(TCustomCodeMemo& /*memo*/, WPARAM flags, const char* pattern) override {
+    calls_.push_back("find " + std::to_string(flags) + " " + pattern);
+    return 42;
+  }
+  void ShowFindDialog(TCustomCodeMemo& /*memo*/, WPARAM flags) override {
+    calls_.push_back("dialog " + std::to_string(flags));
+  }
+  void ToggleBookmark(TCustomCodeMemo& /*memo*/, int index) override {
+    calls_.push_back("toggle " + std::to_string(index));
+  }
+  void GotoBookmark(TCustomCodeMemo& /*memo*/, int index) override { calls_.push_back("goto " + std::to_string(index)); }
+  void PrintSelection(TCustomCodeMemo& memo) override {
+    calls_.push_back("print " + std::to_string(memo.SelStart()) + " " + std::to_string(memo.SelLength()));
+  }
+  bool KeyDown(TCustomCodeMemo& /*memo*/, std::uint16_t& key, TShiftState /*shift*/) override {
+    calls_.push_back("key " + std::to_string(key));
+    return key == VK_DELETE;  // used here, so the key map's Delete never sees it
+  }
+
+ private:
+  std::vector<std::string>& calls_;
+};
+
+TEST(MessagesDispatchTest, ServicesAreReachedWithTheirArgumentsAndUnsetOnesDoNothing) {
+  THeadlessHost host(640, 170);
+  TCustomCodeMemo memo(host);
+  memo.ReplaceSel("abcdef");
+  memo.SetSelection(1, 4);
+  const char pattern[] = "needle";
+  const auto run = [&memo, &pattern] {
+    std::vector<LRESULT> results;
+    results.push_back(memo.Perform(SMM_FIND, 5, reinterpret_cast<LPARAM>(pattern)));
+    results.push_back(memo.Perform(SMM_FINDDIALOG, 3));
+    memo.ExecuteCommand(caSETBOOKMARK0 + 4, 0, false);
+    memo.ExecuteCommand(caGOTOBOOKMARK0 + 9, 0, false);
+    memo.ExecuteCommand(caPRINTSEL, 0, false);
+    std::uint16_t key = 'Q';
+    memo.KeyDown(key, TShiftState{});
+    return results;
+  };
+
+  // Unset: not found, nothing shown, and the text and selection as they were.
+  EXPECT_EQ(run(), (std::vector<LRESULT>{-1, 0}));
+  EXPECT_EQ(memo.Text(), "abcdef");
+  EXPECT_EQ(memo.SelStart(), 1);
+  EXPECT_EQ(memo.SelLength(), 3);
+
+  std::vector<std::string> calls;
+  TRecordingServices services(calls);
+  memo.SetSearchService(&services);
+  memo.SetBookmarkService(&services);
+  memo.SetPrintService(&services);
+  memo.SetTemplateKeyService(&services);
+  EXPECT_EQ(run(), (std::vector<LRESULT>{42, 0}));
+  std::uint16_t del = VK_DELETE;
+  memo.KeyDown(del, TShiftState{});
+  EXPECT_EQ(memo.Text(), "abcdef");
+  EXPECT_EQ(calls, (std::vector<std::string>{"find 5 needle", "dialog 3", "toggle 4", "goto 9", "print 1 3",
+                                             "key " + std::to_string('Q'), "key " + std::to_string(VK_DELETE)}));
+  // Without a template service the key goes on to the key map.
+  memo.SetTemplateKeyService(nullptr);
+  del = VK_DELETE;
+  memo.KeyDown(del, TShiftState{});
+  EXPECT_EQ(memo.Text(), "aef");
+}
+
+TEST(MessagesDispatchTest, ClipboardAndExportMessagesAreReachedThroughTheirMethods) {
   THeadlessHost host(640, 170);
   RecordingMemo memo(host);
-  const char pattern[] = "needle";
-  EXPECT_EQ(memo.Perform(SMM_FIND, 5, reinterpret_cast<LPARAM>(pattern)), 42);
-  memo.Perform(SMM_FINDDIALOG, 3);
   EXPECT_EQ(memo.Perform(EM_CANPASTE, CF_TEXT), 1);
   EXPECT_EQ(memo.Perform(EM_CANPASTE, 0), 1);
   EXPECT_EQ(memo.Perform(EM_CANPASTE, 2), 0);
@@ -654,7 +720,7 @@ TEST(MessagesDispatchTest, LaterServicesAreReachedThroughTheirMethods) {
   TMemoryStream stream;
   memo.Perform(SMM_SAVESTREAM, ssfRTF, reinterpret_cast<LPARAM>(static_cast<TStream*>(&stream)));
   memo.Perform(SMM_SAVESTREAM, ssfHTML, reinterpret_cast<LPARAM>(static_cast<TStream*>(&stream)));
-  EXPECT_EQ(memo.calls, (std::vector<std::string>{"find 5 needle", "dialog 3", "cut", "copy", "paste", "rtf 1 3", "html 1 3"}));
+  EXPECT_EQ(memo.calls, (std::vector<std::string>{"cut", "copy", "paste", "rtf 1 3", "html 1 3"}));
   TCustomCodeMemo plain(host);
   EXPECT_EQ(plain.Perform(EM_CANPASTE, CF_TEXT), 0);  // no clipboard without a host that has one
 }
