@@ -134,8 +134,8 @@ void TCodeMemoWidget::SetLanguage(TBuiltinLanguage language) {
 }
 
 void TCodeMemoWidget::LoadFile(const std::string& fileName) {
+  memo_->LoadFromFile(fileName);  // first: it refuses what is not a regular file before anything reads it
   const std::string lineEnd = FirstLineEnd(fileName);
-  memo_->LoadFromFile(fileName);
   fileName_ = fileName;
   SetLineEnds(lineEnd);
   painter_->RequestRepaintAll();
