@@ -26,6 +26,7 @@
 #include "lang/script_compiler.h"
 #include "lang/sm_settings.h"
 #include "lang/text_stream.h"
+#include "platform/file_kind.h"
 #include "platform/stream.h"
 
 namespace {
@@ -77,18 +78,29 @@ struct TFileClose {
   void operator()(std::FILE* f) const noexcept { std::fclose(f); }
 };
 
+using TFilePtr = std::unique_ptr<std::FILE, TFileClose>;
+
+// The file opened for reading, once stat has shown it is a regular file: opening a named pipe would
+// wait for a writer, and a device such as /dev/zero never ends. Null with a message in error else.
+TFilePtr OpenRegularFile(const char* path, std::string& error) {
+  struct stat info {};
+  if (::stat(path, &info) != 0) {
+    error = std::strerror(errno);
+    return nullptr;
+  }
+  if (const char* reason = quintor::NotRegularFileReason(info.st_mode)) {
+    error = reason;
+    return nullptr;
+  }
+  TFilePtr file(std::fopen(path, "rb"));
+  if (!file) error = std::strerror(errno);
+  return file;
+}
+
 // Reads the whole file; on failure returns false with a message in error.
 bool ReadFile(const char* path, std::string& out, std::string& error) {
-  std::unique_ptr<std::FILE, TFileClose> file(std::fopen(path, "rb"));
-  if (!file) {
-    error = std::strerror(errno);
-    return false;
-  }
-  struct stat info {};
-  if (fstat(fileno(file.get()), &info) == 0 && S_ISDIR(info.st_mode)) {
-    error = "is a directory";
-    return false;
-  }
+  const TFilePtr file = OpenRegularFile(path, error);
+  if (!file) return false;
   char buffer[1 << 16];
   for (;;) {
     const std::size_t n = std::fread(buffer, 1, sizeof buffer, file.get());
@@ -342,16 +354,9 @@ int Export(int argc, char** argv) {
     return 1;
   }
   // The same checks and messages as the other commands before the editor sees the file.
-  {
-    std::unique_ptr<std::FILE, TFileClose> file(std::fopen(args.File.c_str(), "rb"));
-    struct stat info {};
-    const char* error = nullptr;
-    if (!file) error = std::strerror(errno);
-    else if (fstat(fileno(file.get()), &info) == 0 && S_ISDIR(info.st_mode)) error = "is a directory";
-    if (error != nullptr) {
-      std::fprintf(stderr, "quintor-cli: cannot read '%s': %s\n", args.File.c_str(), error);
-      return 1;
-    }
+  if (std::string error; !OpenRegularFile(args.File.c_str(), error)) {
+    std::fprintf(stderr, "quintor-cli: cannot read '%s': %s\n", args.File.c_str(), error.c_str());
+    return 1;
   }
 
   quintor::TExportedDocument document(language, format);

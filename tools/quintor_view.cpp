@@ -24,6 +24,7 @@
 
 #include "export_document.h"
 #include "lang/code_memo_parser.h"
+#include "platform/file_kind.h"
 #include "platform/qt/code_memo_widget.h"
 
 namespace {
@@ -163,7 +164,7 @@ std::optional<int> ParseArguments(const std::vector<std::string>& args, TOptions
 std::optional<std::string> UnreadableFile(const std::string& file) {
   struct stat info {};
   if (::stat(file.c_str(), &info) != 0) return "cannot open '" + file + "': " + std::strerror(errno);
-  if (S_ISDIR(info.st_mode)) return "cannot open '" + file + "': it is a directory";
+  if (const char* reason = quintor::NotRegularFileReason(info.st_mode)) return "cannot open '" + file + "': " + reason;
   std::ifstream stream(file, std::ios::binary);
   if (!stream) return "cannot open '" + file + "': " + std::strerror(errno);
   return std::nullopt;

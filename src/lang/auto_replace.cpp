@@ -1,9 +1,9 @@
 #include "lang/auto_replace.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "lang/key_controller.h"
+#include "platform/ascii.h"
 #include "platform/exceptions.h"
 #include "platform/key_scan.h"
 #include "platform/stream.h"
@@ -46,8 +46,7 @@ std::size_t WalkActKeys(std::string_view text, std::size_t limit, Add&& add) {
         if (close == std::string_view::npos) throw ECodeMemo::FromRes(kBadKeySpecifier);
         std::string name;
         for (std::size_t k = next; k < close; ++k) {
-          const auto ch = static_cast<unsigned char>(text[k]);
-          if (std::isalnum(ch) != 0) name += static_cast<char>(std::tolower(ch));
+          if (IsAsciiAlnum(text[k])) name += AsciiLower(text[k]);
         }
         const int key = KeyFromName(name);
         if (key > 0) code = key;

@@ -1,10 +1,10 @@
 #include "lang/key_controller.h"
 
 #include <algorithm>
-#include <cctype>
 #include <memory>
 
 #include "lang/action_codes.h"
+#include "platform/ascii.h"
 #include "platform/exceptions.h"
 #include "platform/stream.h"
 #include "platform/stream_io.h"
@@ -194,12 +194,7 @@ const std::vector<std::pair<std::string, int>>& KeyNameList() {
 
 int KeyFromName(std::string_view word) noexcept {
   for (const auto& [name, key] : KeyNameList()) {
-    if (name.size() != word.size()) continue;
-    if (std::equal(name.begin(), name.end(), word.begin(), [](char a, char b) {
-          return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
-        })) {
-      return key;
-    }
+    if (AsciiSameText(name, word)) return key;
   }
   return -1;
 }

@@ -188,6 +188,26 @@ const TKeywordEntry* TKeywords::Match(TCustomEdStream& stream, bool /*caseSensit
   return forward ? MatchForward(stream, length, start) : MatchBackward(stream, length, start);
 }
 
+namespace {
+
+// Ends a match: the stream at the far end of the longest word found, or one character on from start in
+// the walk's direction when none was (a length of 1 then).
+const TKeywordEntry* EndWalk(TCustomEdStream& stream, const TKeywordEntry* best, int farEnd, int start, int& length,
+                             bool forward) {
+  if (best != nullptr) {
+    stream.SetCharPosition(farEnd);
+    length = forward ? farEnd - start : start - farEnd;
+    return best;
+  }
+  stream.SetCharPosition(start);
+  length = 1;
+  if (forward) stream.Advance();
+  else if (start > 0) stream.Retreat();
+  return nullptr;
+}
+
+}  // namespace
+
 const TKeywordEntry* TKeywords::MatchForward(TCustomEdStream& stream, int& length, int start) {
   const TKeywordEntry* best = nullptr;
   int bestEnd = start;
@@ -213,33 +233,20 @@ const TKeywordEntry* TKeywords::MatchForward(TCustomEdStream& stream, int& lengt
     }
     best = nullptr;
     // Without sensitive words every stored word is lower-case: only the folded path can lead anywhere.
-    int exact = anySensitive_ ? firstIndex_[c] : -1;
-    int folded = firstIndex_[Fold(c)];
-    for (;;) {
-      if (!WalkAlive(exact)) exact = -1;
-      if (!WalkAlive(folded)) folded = -1;
-      if (exact < 0 && folded < 0) break;
-      stream.Advance();
-      const bool atEnd = stream.AtEnd();
-      c = atEnd ? 0 : static_cast<std::uint8_t>(stream.PeekChar());
-      const TKeywordEntry* hit = PathsFirstValid(exact, folded, c);
-      if (hit != nullptr) {
-        best = hit;
-        bestEnd = stream.CharPosition();
-      }
-      if (atEnd) break;
-      StepPaths(exact, folded, c);
-    }
+    WalkPaths(
+        anySensitive_ ? firstIndex_[c] : -1, firstIndex_[Fold(c)],
+        [&stream](std::uint8_t& next) {
+          stream.Advance();
+          if (stream.AtEnd()) return TWalkStep::Last;
+          next = static_cast<std::uint8_t>(stream.PeekChar());
+          return TWalkStep::More;
+        },
+        [&](const TKeywordEntry* hit) {
+          best = hit;
+          bestEnd = stream.CharPosition();
+        });
   }
-  if (best != nullptr) {
-    stream.SetCharPosition(bestEnd);
-    length = bestEnd - start;
-    return best;
-  }
-  stream.SetCharPosition(start);
-  length = 1;
-  stream.Advance();
-  return nullptr;
+  return EndWalk(stream, best, bestEnd, start, length, true);
 }
 
 bool TKeywords::MatchInPlace(std::string_view text, const TKeywordEntry*& best, int& bestLength) const noexcept {
@@ -248,23 +255,17 @@ bool TKeywords::MatchInPlace(std::string_view text, const TKeywordEntry*& best, 
   const auto* p = reinterpret_cast<const std::uint8_t*>(text.data());
   const std::size_t size = text.size();
   std::size_t i = 0;
-  std::uint8_t c = p[0];
-  int exact = anySensitive_ ? firstIndex_[c] : -1;
-  int folded = firstIndex_[Fold(c)];
-  for (;;) {
-    if (!WalkAlive(exact)) exact = -1;
-    if (!WalkAlive(folded)) folded = -1;
-    if (exact < 0 && folded < 0) return true;
-    ++i;
-    if (i >= size) return false;
-    c = p[i];
-    const TKeywordEntry* hit = PathsFirstValid(exact, folded, c);
-    if (hit != nullptr) {
-      best = hit;
-      bestLength = static_cast<int>(i);
-    }
-    StepPaths(exact, folded, c);
-  }
+  return WalkPaths(
+      anySensitive_ ? firstIndex_[p[0]] : -1, firstIndex_[Fold(p[0])],
+      [&](std::uint8_t& next) {
+        if (++i >= size) return TWalkStep::Stop;
+        next = p[i];
+        return TWalkStep::More;
+      },
+      [&](const TKeywordEntry* hit) {
+        best = hit;
+        bestLength = static_cast<int>(i);
+      });
 }
 
 const TKeywordEntry* TKeywords::MatchBackward(TCustomEdStream& stream, int& length, int start) {
@@ -282,33 +283,19 @@ const TKeywordEntry* TKeywords::MatchBackward(TCustomEdStream& stream, int& leng
   int bestStart = start;
   std::uint8_t c = 0;
   if (stepBack(c)) {
-    int exact = firstIndex_[c];
-    int folded = firstIndex_[Fold(c)];
-    for (;;) {
-      if (!WalkAlive(exact)) exact = -1;
-      if (!WalkAlive(folded)) folded = -1;
-      if (exact < 0 && folded < 0) break;
-      const int wordStart = stream.CharPosition();
-      const bool more = stepBack(c);
-      const std::uint8_t next = more ? c : 0;
-      const TKeywordEntry* hit = PathsFirstValid(exact, folded, next);
-      if (hit != nullptr) {
-        best = hit;
-        bestStart = wordStart;
-      }
-      if (!more) break;
-      StepPaths(exact, folded, c);
-    }
+    int wordStart = start;
+    WalkPaths(
+        firstIndex_[c], firstIndex_[Fold(c)],
+        [&](std::uint8_t& next) {
+          wordStart = stream.CharPosition();
+          return stepBack(next) ? TWalkStep::More : TWalkStep::Last;
+        },
+        [&](const TKeywordEntry* hit) {
+          best = hit;
+          bestStart = wordStart;
+        });
   }
-  if (best != nullptr) {
-    stream.SetCharPosition(bestStart);
-    length = start - bestStart;
-    return best;
-  }
-  stream.SetCharPosition(start);
-  length = 1;
-  if (start > 0) stream.Retreat();
-  return nullptr;
+  return EndWalk(stream, best, bestStart, start, length, false);
 }
 
 const TKeywords::TNode* TKeywords::Find(std::string_view word) const {

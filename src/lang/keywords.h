@@ -187,6 +187,27 @@ class TKeywords : public TSM_Base {
     if (hit == nullptr && folded >= 0 && folded != exact) hit = WalkFirstValid(folded, next, true);
     return hit;
   }
+  // How a walk goes on after a character: to the next one, which is the last to be read (the text
+  // ends after it), or not at all (what follows cannot be read here).
+  enum class TWalkStep : std::uint8_t { More, Last, Stop };
+  // The walk every match shares, from the nodes of the first character on both paths while either is
+  // alive in the active states. advance(next) moves past the character just matched and puts the one
+  // after it in next (left 0 at the end); found(entry) hears each word that ends there, shorter words
+  // first. True when the paths died out, false when advance ended the walk.
+  template <class Advance, class Found>
+  bool WalkPaths(int exact, int folded, Advance&& advance, Found&& found) const {
+    for (;;) {
+      if (!WalkAlive(exact)) exact = -1;
+      if (!WalkAlive(folded)) folded = -1;
+      if (exact < 0 && folded < 0) return true;
+      std::uint8_t next = 0;
+      const TWalkStep step = advance(next);
+      if (step == TWalkStep::Stop) return false;
+      if (const TKeywordEntry* hit = PathsFirstValid(exact, folded, next)) found(hit);
+      if (step == TWalkStep::Last) return false;
+      StepPaths(exact, folded, next);
+    }
+  }
   // Both paths one character on.
   void StepPaths(int& exact, int& folded, std::uint8_t c) const noexcept {
     const std::uint8_t lower = c >= 'A' && c <= 'Z' ? static_cast<std::uint8_t>(c + ('a' - 'A')) : c;

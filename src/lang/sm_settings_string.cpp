@@ -1,7 +1,6 @@
 // The settings string: a compact text form of a language's options, geometry, colours, fonts, tabs and
 // effects, as the registry keeps a user's changes ("Tolvix6:OPT#8#67099632#GWD#2#34#...#END#").
 #include <algorithm>
-#include <cctype>
 #include <charconv>
 #include <cstdint>
 #include <string>
@@ -9,6 +8,7 @@
 
 #include "lang/option_bits.h"
 #include "lang/sm_settings.h"
+#include "platform/ascii.h"
 #include "platform/exceptions.h"
 #include "platform/string_table.h"
 
@@ -52,7 +52,7 @@ class TReader {
   std::int64_t Number() {
     const std::size_t from = at_;
     if (Peek() == '-') ++at_;
-    while (std::isdigit(static_cast<unsigned char>(Peek())) != 0) ++at_;
+    while (IsAsciiDigit(Peek())) ++at_;
     std::int64_t value = 0;
     const auto [end, error] = std::from_chars(text_.data() + from, text_.data() + at_, value);
     if (error != std::errc() || end != text_.data() + at_ || value < INT32_MIN || value > UINT32_MAX) Invalid();
@@ -81,7 +81,7 @@ class TReader {
   }
   std::string_view Tag() {
     const std::size_t from = at_;
-    while (std::isalnum(static_cast<unsigned char>(Peek())) != 0) ++at_;
+    while (IsAsciiAlnum(Peek())) ++at_;
     return text_.substr(from, std::min<std::size_t>(at_ - from, 4));
   }
 
@@ -173,7 +173,7 @@ void ReadEffects(TReader& in, TSM_Settings& settings) {
     e.Defined = 1;
     for (;;) {
       if (in.AtEnd()) Invalid();
-      const char c = static_cast<char>(std::tolower(static_cast<unsigned char>(in.Peek())));
+      const char c = AsciiLower(in.Peek());
       in.Skip(in.Peek());
       if (c == ';') break;
       if (c == 'b') e.FontStyle |= fsBold;
@@ -236,7 +236,7 @@ void TSM_Settings::ReadSettingsString(std::string_view text) {
       else if (tag == "LNE") {
         GutterFont.Style = 0;
         for (char c : value) {
-          switch (std::toupper(static_cast<unsigned char>(c))) {
+          switch (AsciiUpper(c)) {
             case 'I': GutterFont.Style |= fsItalic; break;
             case 'B': GutterFont.Style |= fsBold; break;
             case 'U': GutterFont.Style |= fsUnderline; break;

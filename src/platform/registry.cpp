@@ -1,6 +1,7 @@
 #include "platform/registry.h"
 
 #include <cstring>
+#include <span>
 #include <utility>
 
 namespace quintor {
@@ -158,16 +159,25 @@ void TRegKey::Check(std::size_t depth) const {
 // ---------------------------------------------------------------------------------------------------
 // TMemoryRegistryStore
 
-const TRegKey* TMemoryRegistryStore::Find(std::string_view path) {
-  std::vector<std::string> names;
-  if (!SplitKeyPath(path, names)) return nullptr;
-  Refresh();
-  const TRegKey* key = root_.get();
+namespace {
+
+// The key the names lead to from key, one level each; null when one of them is missing.
+template <class Key>
+Key* Descend(Key* key, std::span<const std::string> names) {
   for (const std::string& name : names) {
     key = key->FindKey(name);
     if (!key) return nullptr;
   }
   return key;
+}
+
+}  // namespace
+
+const TRegKey* TMemoryRegistryStore::Find(std::string_view path) {
+  std::vector<std::string> names;
+  if (!SplitKeyPath(path, names)) return nullptr;
+  Refresh();
+  return Descend<const TRegKey>(root_.get(), names);
 }
 
 bool TMemoryRegistryStore::KeyExists(std::string_view path) { return Find(path) != nullptr; }
@@ -191,20 +201,23 @@ bool TMemoryRegistryStore::CreateKey(std::string_view path) {
   return true;
 }
 
-bool TMemoryRegistryStore::DeleteKey(std::string_view path) {
+bool TMemoryRegistryStore::DeleteIn(std::string_view path, bool inParent,
+                                    const std::function<bool(TRegKey& key, const std::string& last)>& remove) {
   std::vector<std::string> names;
-  if (!SplitKeyPath(path, names) || names.empty()) return false;
+  if (!SplitKeyPath(path, names) || (inParent && names.empty())) return false;
+  const std::span<const std::string> way = std::span<const std::string>(names).first(names.size() - (inParent ? 1 : 0));
+  const std::string last = names.empty() ? std::string() : names.back();
   bool deleted = false;
   Change([&](TRegKey& root) {
-    TRegKey* parent = &root;
-    for (std::size_t i = 0; i + 1 < names.size(); ++i) {
-      parent = parent->FindKey(names[i]);
-      if (!parent) return false;
-    }
-    deleted = parent->DeleteKey(names.back());
+    TRegKey* key = Descend(&root, way);
+    deleted = key != nullptr && remove(*key, last);
     return deleted;
   });
   return deleted;
+}
+
+bool TMemoryRegistryStore::DeleteKey(std::string_view path) {
+  return DeleteIn(path, true, [](TRegKey& parent, const std::string& last) { return parent.DeleteKey(last); });
 }
 
 std::vector<std::string> TMemoryRegistryStore::KeyNames(std::string_view path) {
@@ -236,19 +249,7 @@ void TMemoryRegistryStore::WriteValue(std::string_view path, std::string_view na
 }
 
 bool TMemoryRegistryStore::DeleteValue(std::string_view path, std::string_view name) {
-  std::vector<std::string> names;
-  if (!SplitKeyPath(path, names)) return false;
-  bool deleted = false;
-  Change([&](TRegKey& root) {
-    TRegKey* key = &root;
-    for (const std::string& part : names) {
-      key = key->FindKey(part);
-      if (!key) return false;
-    }
-    deleted = key->DeleteValue(name);
-    return deleted;
-  });
-  return deleted;
+  return DeleteIn(path, false, [name](TRegKey& key, const std::string& /*last*/) { return key.DeleteValue(name); });
 }
 
 std::vector<std::string> TMemoryRegistryStore::ValueNames(std::string_view path) {

@@ -164,6 +164,10 @@ class TMemoryRegistryStore : public TRegistryStore {
 
  private:
   [[nodiscard]] const TRegKey* Find(std::string_view path);
+  // Runs remove on the key the path's names lead to (its parent with the last name, for a key) when
+  // every key on the way exists; true when remove deleted something.
+  bool DeleteIn(std::string_view path, bool inParent,
+                const std::function<bool(TRegKey& key, const std::string& last)>& remove);
 
   std::unique_ptr<TRegKey> root_ = std::make_unique<TRegKey>();  // invariant: never null
 };

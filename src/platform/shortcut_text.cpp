@@ -1,9 +1,9 @@
 #include "platform/shortcut_text.h"
 
-#include <algorithm>
 #include <array>
 #include <cstddef>
 
+#include "platform/ascii.h"
 #include "platform/virtual_keys.h"
 
 namespace quintor {
@@ -91,13 +91,6 @@ constexpr std::array<char, 128> MakeAscii() {
 }
 constexpr std::array<char, 128> kAscii = MakeAscii();
 
-constexpr char Lower(char c) noexcept { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c; }
-
-bool SameText(std::string_view a, std::string_view b) noexcept {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return Lower(x) == Lower(y); });
-}
-
 struct Modifier {
   TShortCut Bit;
   std::string_view Prefix;
@@ -108,10 +101,10 @@ constexpr std::array<Modifier, 3> kModifiers = {{{scShift, "Shift+"}, {scCtrl, "
 int KeyFromText(std::string_view name) noexcept {
   if (name.empty()) return 0;
   for (int key = 1; key <= 0xFF; ++key) {
-    if (SameText(KeyText(key), name)) return key;
+    if (AsciiSameText(KeyText(key), name)) return key;
   }
   for (const KeyName& alias : kAliases) {
-    if (SameText(alias.Name, name)) return alias.Key;
+    if (AsciiSameText(alias.Name, name)) return alias.Key;
   }
   return 0;
 }
@@ -147,7 +140,7 @@ TShortCut TextToShortCut(std::string_view text) {
   for (bool found = true; found;) {
     found = false;
     for (const Modifier& modifier : kModifiers) {
-      if (text.size() > modifier.Prefix.size() && SameText(text.substr(0, modifier.Prefix.size()), modifier.Prefix)) {
+      if (text.size() > modifier.Prefix.size() && AsciiSameText(text.substr(0, modifier.Prefix.size()), modifier.Prefix)) {
         modifiers |= modifier.Bit;
         text.remove_prefix(modifier.Prefix.size());
         found = true;

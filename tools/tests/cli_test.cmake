@@ -35,10 +35,29 @@ stats_case(control_bytes   "a\tb${ctl}c"                   5     5      1    1  
 stats_case(long_line       "${long}\r\nz"                  3003  3002   3    2       2047)
 stats_case(exactly_cut     "${cut}"                        2047  2047   1    1       2047)
 
+# A link to a regular file reads as the file; a named pipe, a device and a directory are refused before
+# anything opens them (the pipe would wait for a writer, /dev/zero never end).
+file(WRITE "${WORK}/link_target" "a\nb")
+file(CREATE_LINK "${WORK}/link_target" "${WORK}/link" SYMBOLIC)
+execute_process(COMMAND "${CLI}" stats "${WORK}/link" RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT rc EQUAL 0 OR NOT out MATCHES "^bytes read:        3\n")
+  fail("stats link: exit ${rc}\n${out}${err}")
+endif()
+execute_process(COMMAND mkfifo "${WORK}/pipe" RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  fail("mkfifo ${WORK}/pipe failed")
+endif()
+
 # (<args> | <exit> | <text stderr must contain>), ';' separating arguments.
 set(error_cases
   "stats|${WORK}/missing.html|1|cannot read '${WORK}/missing.html': No such file or directory"
   "stats|${WORK}|1|is a directory"
+  "stats|/dev/zero|1|cannot read '/dev/zero': it is a character device, not a regular file"
+  "stats|${WORK}/pipe|1|cannot read '${WORK}/pipe': it is a named pipe, not a regular file"
+  "tokens|--lang|sql|${WORK}/pipe|1|it is a named pipe, not a regular file"
+  "tokens|${WORK}/pipe|${WORK}/link|1|it is a named pipe, not a regular file"
+  "export|--lang|html|--format|text|${WORK}/pipe|1|it is a named pipe, not a regular file"
+  "export|--lang|html|--format|text|/dev/zero|1|it is a character device, not a regular file"
   "stats|1|stats takes one FILE"
   "|1|no command given"
   "frobnicate|1|unknown command 'frobnicate'")
@@ -46,7 +65,8 @@ foreach(entry IN LISTS error_cases)
   string(REPLACE "|" ";" fields "${entry}")
   list(POP_BACK fields expect)
   list(POP_BACK fields code)
-  execute_process(COMMAND "${CLI}" ${fields} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  # A command that opened the pipe would wait for a writer: the timeout turns that into a failure.
+  execute_process(COMMAND "${CLI}" ${fields} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 20)
   string(FIND "${err}" "${expect}" at)
   if(NOT rc EQUAL code OR at EQUAL -1 OR NOT out STREQUAL "")
     fail("quintor-cli ${fields}: exit ${rc} (want ${code})\nstdout: ${out}\nstderr: ${err}\nwant in stderr: ${expect}")

@@ -9,6 +9,7 @@
 #include "editor/core/code_memo.h"
 #include "editor/core/stream_chunks.h"
 #include "platform/exceptions.h"
+#include "platform/file_kind.h"
 #include "platform/safe_file.h"
 #include "platform/string_table.h"
 
@@ -118,8 +119,11 @@ void TCustomCodeMemo::LoadFromStream(TStream& stream) {
 
 void TCustomCodeMemo::LoadFromFile(const std::string& fileName) {
   struct stat info {};
-  if (::stat(fileName.c_str(), &info) != 0 && (errno == ENOENT || errno == ENOTDIR))
-    throw EFOpenError(FormatStr(4400, {fileName}));
+  if (::stat(fileName.c_str(), &info) != 0) {
+    if (errno == ENOENT || errno == ENOTDIR) throw EFOpenError(FormatStr(4400, {fileName}));
+  } else if (const char* reason = NotRegularFileReason(info.st_mode)) {
+    throw EFOpenError(FormatStr(4400, {fileName}) + ": " + reason);
+  }
   {
     TFileStream file(fileName, fmOpenRead | fmShareDenyNone);
     LoadFromStream(file);

@@ -1,8 +1,10 @@
 // The control's window procedure: each message goes to one small handler. Pointers travel in the
 // message words as each message says; a handler whose pointer is optional does nothing without it.
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <limits>
+#include <string_view>
 
 #include "editor/core/code_memo.h"
 #include "editor/core/code_memo_strings.h"
@@ -23,7 +25,15 @@ T* Ptr(std::intptr_t value) noexcept {
   return reinterpret_cast<T*>(value);
 }
 
-constexpr char kVersionText[] = "<TCodeMemo>:3.00.39      ";
+// SMM_VERSION's text: the control's class name, then the version the control reports.
+constexpr auto kVersionBytes = [] {
+  constexpr std::string_view prefix = "<TCodeMemo>:";
+  constexpr std::string_view version = TCustomCodeMemo::kVersion;
+  std::array<char, prefix.size() + version.size() + 1> text{};
+  std::copy(version.begin(), version.end(), std::copy(prefix.begin(), prefix.end(), text.begin()));
+  return text;
+}();
+constexpr const char* kVersionText = kVersionBytes.data();
 
 }  // namespace
 

@@ -13,11 +13,11 @@
 #include <QtMath>
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <fstream>
 #include <stdexcept>
 
 #include "lang/code_memo_parser.h"
+#include "platform/ascii.h"
 #include "platform/messages.h"
 #include "platform/qt/key_map.h"
 #include "platform/qt/qt_canvas.h"
@@ -72,7 +72,7 @@ std::string LowerExtension(std::string_view fileName) {
   const std::size_t dot = base.find_last_of('.');
   if (dot == std::string_view::npos || dot == 0) return {};
   std::string extension(base.substr(dot + 1));
-  for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (char& c : extension) c = AsciiLower(c);
   return extension;
 }
 
@@ -134,8 +134,8 @@ void TCodeMemoWidget::SetLanguage(TBuiltinLanguage language) {
 }
 
 void TCodeMemoWidget::LoadFile(const std::string& fileName) {
+  memo_->LoadFromFile(fileName);  // first: it refuses what is not a regular file before anything reads it
   const std::string lineEnd = FirstLineEnd(fileName);
-  memo_->LoadFromFile(fileName);
   fileName_ = fileName;
   SetLineEnds(lineEnd);
   painter_->RequestRepaintAll();

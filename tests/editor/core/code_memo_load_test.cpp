@@ -2,7 +2,14 @@
 // and the limit of 32-bit offsets.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -286,6 +293,75 @@ TEST_F(LoadFileTest, MissingFileRaisesAndKeepsTheText) {
     EXPECT_EQ(std::string(e.what()), "File '" + name + "' cannot be opened for reading");
   }
   EXPECT_EQ(memo.Text(), "unchanged");
+}
+
+// While it runs, opens the named pipe for writing whenever a reader waits in its open; that open
+// succeeds only then, and ends the reader's wait, so a load that blocks is seen and never hangs the test.
+class TPipeWatch {
+ public:
+  explicit TPipeWatch(std::string pipe) : pipe_(std::move(pipe)), thread_([this] { Run(); }) {}
+  ~TPipeWatch() { Stop(); }
+  TPipeWatch(const TPipeWatch&) = delete;
+  TPipeWatch& operator=(const TPipeWatch&) = delete;
+  // True when a reader was found waiting.
+  bool Stop() {
+    done_ = true;
+    if (thread_.joinable()) thread_.join();
+    return blocked_;
+  }
+
+ private:
+  void Run() {
+    while (!done_) {
+      const int fd = ::open(pipe_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+      if (fd >= 0) {
+        blocked_ = true;
+        ::close(fd);
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  }
+  std::string pipe_;
+  std::atomic<bool> done_{false};
+  std::atomic<bool> blocked_{false};
+  std::thread thread_;
+};
+
+TEST_F(LoadFileTest, WhatIsNotARegularFileIsRefusedUnreadAndKeepsTheText) {
+  const std::string pipe = dir.File("pipe");
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  const std::string folder = dir.File("folder");
+  ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+  struct TRefusal {
+    std::string Name;
+    std::string Reason;
+  };
+  const std::vector<TRefusal> refusals = {
+      {"/dev/zero", "it is a character device, not a regular file"},
+      {folder, "it is a directory"},
+      {pipe, "it is a named pipe, not a regular file"},
+  };
+  Load("unchanged");
+  for (const TRefusal& refusal : refusals) {
+    TPipeWatch watch(pipe);
+    try {
+      memo.LoadFromFile(refusal.Name);
+      ADD_FAILURE() << "no error for " << refusal.Name;
+    } catch (const EFOpenError& e) {
+      EXPECT_EQ(std::string(e.what()), "File '" + refusal.Name + "' cannot be opened for reading: " + refusal.Reason);
+    }
+    EXPECT_FALSE(watch.Stop()) << "the load of " << refusal.Name << " waited for a writer";
+    EXPECT_EQ(memo.Text(), "unchanged") << refusal.Name;
+  }
+}
+
+TEST_F(LoadFileTest, LinkToARegularFileLoads) {
+  const std::string target = dir.File("target.txt");
+  test::WriteWholeFile(target, "linked\r\ntext");
+  const std::string link = dir.File("link.txt");
+  ASSERT_EQ(::symlink(target.c_str(), link.c_str()), 0);
+  memo.LoadFromFile(link);
+  EXPECT_EQ(memo.Text(), "linked\rtext");
 }
 
 TEST_F(LoadFileTest, EmptyFileLoadsAsEmptyTextAndSavesAsAnEmptyFile) {
