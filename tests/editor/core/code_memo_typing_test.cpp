@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "editor/core/memo_fixture.h"
+#include "platform/messages.h"
 #include "platform/exceptions.h"
 
 namespace quintor {
@@ -143,9 +144,12 @@ TEST_F(TypingTest, ReadOnlyStopsTypingButNotReplaceSel) {
   Caret(1);
   Type("xy\r\t");
   EXPECT_EQ(memo.Text(), "abc");
+  // The application still edits a read-only control through the replace-selection message.
   memo.SetSelection(0, 1);
-  memo.ReplaceSel("Z");
+  const char z[] = "Z";
+  memo.Perform(SMM_REPLACESEL, 0, reinterpret_cast<LPARAM>(z));
   EXPECT_EQ(memo.Text(), "Zbc");
+  EXPECT_EQ(memo.SelCaret(), 1);
 }
 
 TEST_F(TypingTest, ReturnKeysFollowWantReturns) {
