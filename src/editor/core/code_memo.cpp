@@ -2,11 +2,13 @@
 
 #include <algorithm>
 
+#include "editor/core/caret_control.h"
 #include "editor/core/code_memo_strings.h"
 
 namespace quintor {
 
-TCustomCodeMemo::TCustomCodeMemo(TControlHost& host) : host_(host), store_(std::make_shared<TTextStore>()) {
+TCustomCodeMemo::TCustomCodeMemo(TControlHost& host)
+    : host_(host), store_(std::make_shared<TTextStore>()), caretControl_(std::make_unique<TSM_CaretControl>(*this)) {
   store_->AttachView(this);
   // One visible row (and column, and a character 8 pixels wide) until the font is measured.
   view_.VisibleRows = 1;

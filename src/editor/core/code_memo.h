@@ -47,6 +47,7 @@ class TDataObject;
 class TEdStream;
 class TSM_BreakpointData;
 class TSM_Mark;
+class TSM_CaretControl;
 struct TLineDrawData;
 
 enum class TSaveFormat : std::uint8_t { sfTEXT, sfRTF, sfHTML, sfUNIX };
@@ -89,6 +90,8 @@ class TCustomCodeMemo : public TStoreView, private IUndoReplay {
   // Up, down and page moves set this just before SetSelection so that column tracking applies.
   void SetVerticalMovePending() noexcept { verticalMovePending_ = true; }
   [[nodiscard]] bool CaretAfterEOLActive() const noexcept { return settings().Has(smoCaretAfterEOL) && fixedPitch_; }
+  // The caret in lines and columns counted from 1, for applications.
+  [[nodiscard]] TSM_CaretControl& CaretControl() noexcept { return *caretControl_; }
 
   // --- view geometry ---
   [[nodiscard]] int TopLine() const noexcept { return view_.TopLine; }
@@ -143,6 +146,8 @@ class TCustomCodeMemo : public TStoreView, private IUndoReplay {
   void WidenDisplayExtent(int columns) noexcept { displayExtent_ = std::max(displayExtent_, columns); }
   void DoEnter();
   void DoExit();
+  TNotifyEvent OnEnter;
+  TNotifyEvent OnExit;
   [[nodiscard]] bool InsertMode() const noexcept { return insertMode_; }
   void SetInsertMode(bool on) noexcept;
 
@@ -175,8 +180,14 @@ class TCustomCodeMemo : public TStoreView, private IUndoReplay {
   void KeyDown(std::uint16_t& key, TShiftState shift);
   // The control's key-press handling (after KeyDown): typing, Enter, Tab.
   void KeyPress(char& key);
+  // A key went up; nothing of the control's own happens.
+  void KeyUp(std::uint16_t& key, TShiftState shift);
+  using TKeyEvent = std::function<void(TCustomCodeMemo& sender, std::uint16_t& key, TShiftState shift)>;
   // Runs before the control looks at a key; it may set the key to 0.
-  std::function<void(TCustomCodeMemo& sender, std::uint16_t& key, TShiftState shift)> OnKeyDown;
+  TKeyEvent OnKeyDown;
+  TKeyEvent OnKeyUp;
+  // Runs before the control types the character; it may change it, or set it to 0 to type nothing.
+  std::function<void(TCustomCodeMemo& sender, char& key)> OnKeyPress;
   // A key sequence was recognised as action; the handler may change the action (an unknown code, such
   // as -1, makes the key do nothing).
   std::function<void(TCustomCodeMemo& sender, int& action)> OnCommandRecognised;
@@ -558,6 +569,29 @@ class TCustomCodeMemo : public TStoreView, private IUndoReplay {
   void MouseDown(TMouseButton button, TShiftState shift, int x, int y);
   void MouseMove(TShiftState shift, int x, int y);
   void MouseUp(TMouseButton button, TShiftState shift, int x, int y);
+  // The wheel turned by notches (positive: away from the user) with the pointer at mousePos: the wheel
+  // events first, and the control scrolls only when none of them handled it.
+  void DoMouseWheel(TShiftState shift, int notches, TPoint mousePos);
+  // One notch of the wheel in the units wheelDelta counts.
+  static constexpr int kWheelDelta = 120;
+  using TMouseEvent = std::function<void(TCustomCodeMemo& sender, TMouseButton button, TShiftState shift, int x, int y)>;
+  using TMouseMoveEvent = std::function<void(TCustomCodeMemo& sender, TShiftState shift, int x, int y)>;
+  using TMouseWheelEvent =
+      std::function<void(TCustomCodeMemo& sender, TShiftState shift, int wheelDelta, TPoint mousePos, bool& handled)>;
+  using TMouseWheelUpDownEvent =
+      std::function<void(TCustomCodeMemo& sender, TShiftState shift, TPoint mousePos, bool& handled)>;
+  // Raised after the control handled the press, move or release.
+  TMouseEvent OnMouseDown;
+  TMouseMoveEvent OnMouseMove;
+  TMouseEvent OnMouseUp;
+  // A left press and its release inside the client area (not the second press of a double click);
+  // raised before OnMouseUp.
+  TNotifyEvent OnClick;
+  // After the double click did what it does (a word selected).
+  TNotifyEvent OnDblClick;
+  TMouseWheelEvent OnMouseWheel;
+  TMouseWheelUpDownEvent OnMouseWheelDown;
+  TMouseWheelUpDownEvent OnMouseWheelUp;
   [[nodiscard]] bool MouseSelecting() const noexcept { return mouseSelecting_; }
   // Ends whatever a press began (selecting, a pending drag, autoscroll, a guide drag without setting its
   // column) when the release will not come here.
@@ -581,6 +615,10 @@ class TCustomCodeMemo : public TStoreView, private IUndoReplay {
 
  private:
   enum class TGuide : std::uint8_t { gNone, gRightMargin, gWrapColumn };
+  // The control's own handling of a press, move and release (the public methods add the events).
+  void PressMouse(TMouseButton button, TShiftState shift, int x, int y);
+  void MoveMouse(TShiftState shift, int x, int y);
+  void ReleaseMouse(TMouseButton button, int x, int y);
   // Where a press at (x, y) puts the caret: the offset under the pointer; with the caret allowed past
   // line ends, the line end when the pointer's column lies beyond the text, noted in mouseColumn_ and
   // mousePastEnd_ for FollowMouseColumn.
@@ -623,6 +661,7 @@ class TCustomCodeMemo : public TStoreView, private IUndoReplay {
   // leaves the caret at caret.
   void HyperlinkClick(int character, int caret);
   int clickCount_ = 4;
+  bool clickPending_ = false;  // a left press whose release raises OnClick
   std::uint32_t lastPress_ = 0;
   int lastPressLine_ = -1;
   bool mouseSelecting_ = false;
@@ -696,6 +735,7 @@ class TCustomCodeMemo : public TStoreView, private IUndoReplay {
   TControlHost& host_;
   std::shared_ptr<TTextStore> store_;  // never empty
   TViewState view_;
+  std::unique_ptr<TSM_CaretControl> caretControl_;
   TSM_Settings ownSettings_;
   TSM_Settings* activeSettings_ = &ownSettings_;
   int rememberedColumn_ = 0;
@@ -723,6 +763,8 @@ class TCustomCodeMemo : public TStoreView, private IUndoReplay {
   [[nodiscard]] int CaretLineEndColumn();
   // After a key or command edited the text: caret into view, scroll bars, change report, repaint.
   void FinishEdit();
+  // WM_CUT and the cut command: the selection to the clipboard, then as any edit ends.
+  void CutAndFinish();
   // Command helpers.
   void MoveTo(int caret, bool extend);
   void MoveVertically(int lines, bool extend, bool page);

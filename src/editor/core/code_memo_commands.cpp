@@ -292,10 +292,7 @@ void TCustomCodeMemo::ExecuteCommand(int action, int /*reserved*/, bool extend) 
       MoveTo(length, extend);
       return;
     case caCUT:
-      if (readOnly_) return;
-      NoteChange(cfText);
-      virtualCaret_ = false;
-      ClipboardCut();
+      CutAndFinish();
       return;
     case caCOPY:
       ClipboardCopy();

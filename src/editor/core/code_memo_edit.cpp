@@ -19,6 +19,14 @@ void TCustomCodeMemo::FinishEdit() {
   host_.InvalidateAll();
 }
 
+void TCustomCodeMemo::CutAndFinish() {
+  if (readOnly_) return;
+  virtualCaret_ = false;
+  NoteChange(cfText);
+  ClipboardCut();
+  FinishEdit();
+}
+
 void TCustomCodeMemo::ReplaceSel(std::string_view text) {
   std::string filled;
   if (virtualCaret_ && SelStart() == SelEnd()) {

@@ -279,6 +279,8 @@ void TCustomCodeMemo::KeyPress(char& key) {
     key = 0;
     return;
   }
+  if (OnKeyPress) OnKeyPress(*this, key);
+  if (key == 0) return;
   const auto u = static_cast<unsigned char>(key);
   if (key == kCR) {
     if (!WantReturns) return;

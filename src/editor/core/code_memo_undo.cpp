@@ -129,7 +129,10 @@ void TCustomCodeMemo::ReplayEnd(bool afterUndo) {
   logging_ = true;
   replaying_ = false;
   if (afterUndo) Rehighlight();
+  // The user sees what the step took back or put again, however far away it lies.
+  ScrollCaretIntoView(view_.SelCaret);
   EndUpdate();
+  SyncScrollBars();
   NoteChange(cfText | cfCaret);
   Changed();
 }

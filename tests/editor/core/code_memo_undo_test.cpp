@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "editor/core/code_memo.h"
+#include "editor/core/memo_fixture.h"
 #include "platform/exceptions.h"
 #include "platform/string_table.h"
 
@@ -190,6 +191,39 @@ struct Snapshot {
   int caret;
   bool modified;
 };
+
+// A change far from where the view stands: undo and redo bring it into view, with the scroll bar.
+class UndoScrollTest : public test::MemoTest {};
+
+TEST_F(UndoScrollTest, UndoAndRedoScrollTheChangeIntoView) {
+  std::string text;
+  for (int i = 0; i < 200; ++i) text += "line " + std::to_string(i) + "\r";
+  Load(text);
+  const int far = memo.Store().LineByIndex(150).Start;
+  Caret(far);
+  Type("x");
+  const auto visible = [&] {
+    const int line = memo.Store().LocateOffset(memo.SelCaret()).Line;
+    return line >= memo.TopLine() && line < memo.TopLine() + memo.VisibleRows();
+  };
+  ASSERT_TRUE(visible());
+  int changes = 0;
+  memo.OnChange = [&](TCustomCodeMemo&) { ++changes; };
+
+  memo.ScrollTo(0, 0, true);
+  changes = 0;
+  memo.Undo();
+  EXPECT_EQ(memo.Text(), text);
+  EXPECT_TRUE(visible()) << "top line " << memo.TopLine();
+  EXPECT_EQ(host.ScrollBars[TScrollBarKind::sbVertical].Pos, memo.TopLine());
+  EXPECT_EQ(changes, 1);
+
+  memo.ScrollTo(0, 0, true);
+  memo.Redo();
+  EXPECT_EQ(memo.Text().substr(static_cast<std::size_t>(far), 1), "x");
+  EXPECT_TRUE(visible()) << "top line " << memo.TopLine();
+  EXPECT_EQ(host.ScrollBars[TScrollBarKind::sbVertical].Pos, memo.TopLine());
+}
 
 class UndoWalk : public ::testing::TestWithParam<unsigned> {};
 
