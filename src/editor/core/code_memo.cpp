@@ -4,6 +4,7 @@
 
 #include "editor/core/caret_control.h"
 #include "editor/core/code_memo_strings.h"
+#include "editor/core/edit_guards.h"
 
 namespace quintor {
 
@@ -15,7 +16,7 @@ TCustomCodeMemo::TCustomCodeMemo(TControlHost& host)
   appliedSettings_ = activeSettings_;
   NoteWrapApplied();
   lines_ = std::make_unique<TCodeMemoStrings>(*this);
-  logging_ = true;
+  EnableLogging();
   ClearLog();
   for (int key : {8, 33, 34, 35, 36, 37, 38, 39, 40}) shiftNeutral_.set(static_cast<std::size_t>(key));
   host_.AcceptDroppedFiles(settings().Has(smoProcessDroppedFiles));
@@ -49,15 +50,8 @@ void TCustomCodeMemo::Changed() {
   const std::uint32_t flags = changeFlags_;
   changeFlags_ = 0;
   if (flags == 0 || !OnChange) return;
-  const std::uint32_t outer = reportingFlags_;
-  reportingFlags_ = flags;
-  try {
-    OnChange(*this);
-  } catch (...) {
-    reportingFlags_ = outer;
-    throw;
-  }
-  reportingFlags_ = outer;
+  const TScopedValue<std::uint32_t> reporting(reportingFlags_, flags);
+  OnChange(*this);
 }
 
 void TCustomCodeMemo::EndUpdate() {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "editor/core/code_memo_options.h"
+#include "editor/core/selection_edit.h"
 #include "editor/core/source_types.h"
 #include "lang/option_bits.h"
 #include "lang/sm_settings.h"
@@ -232,10 +233,10 @@ class TCustomCodeMemo : public TStoreView, private IUndoReplay {
   void EndGroup(std::int32_t id);
   void LogInsertedRun(int offset, int count);
   void LogRemovedSpaces(int offset, int count);
-  void EnableLogging() noexcept { logging_ = true; }
-  void DisableLogging() noexcept { logging_ = false; }
-  [[nodiscard]] bool LoggingEnabled() const noexcept { return logging_; }
-  [[nodiscard]] bool Replaying() const noexcept { return replaying_; }
+  void EnableLogging() noexcept { edit_.EnableLogging(); }
+  void DisableLogging() noexcept { edit_.DisableLogging(); }
+  [[nodiscard]] bool LoggingEnabled() const noexcept { return edit_.LoggingEnabled(); }
+  [[nodiscard]] bool Replaying() const noexcept { return edit_.Replaying(); }
   void ClearLog();
   void Undo();
   void Redo();
@@ -730,7 +731,6 @@ class TCustomCodeMemo : public TStoreView, private IUndoReplay {
   void ReplayForgetFirstChangedLine() override;
   void ReplayHighlight() override;
   void ReplayBeep() override;
-  [[noreturn]] void TransactionError();
 
   TControlHost& host_;
   std::shared_ptr<TTextStore> store_;  // never empty
@@ -774,6 +774,15 @@ class TCustomCodeMemo : public TStoreView, private IUndoReplay {
   void ScrollLines(int delta);
   // Segments of the selection's lines for block operations: the first and the one after the last.
   void BlockLines(int& firstLine, int& endLine);
+  // One line of a block indent or unindent: Measure tells how many characters the line at offset has
+  // changed (0 leaves it alone), Apply changes them and returns how much longer the text became.
+  struct TBlockLineEdit {
+    std::function<int(int at)> Measure;
+    std::function<int(int at, int count)> Apply;
+  };
+  // The lines of the selection edited in one undo group and update lock; the selection then covers
+  // the same lines.
+  void EditBlockLines(std::int32_t group, bool skipEmpty, const TBlockLineEdit& edit);
   bool keySwallowed_ = false;  // KeyDown used the key as a command: its character is not typed
   bool commandExtend_ = false;  // Shift was held for the key that runs the recognised command
   std::bitset<256> shiftNeutral_;
@@ -784,13 +793,9 @@ class TCustomCodeMemo : public TStoreView, private IUndoReplay {
   [[nodiscard]] int LineOfOffset(int offset);
   [[nodiscard]] std::string DisplayText(const TLineNode* segment) const;
 
-  bool logging_ = true;
-  bool replaying_ = false;
-  bool transactionOpen_ = false;
-  int beforeAnchor_ = 0;
-  int beforeCaret_ = 0;
-  std::optional<std::string> replacedText_;
-  std::optional<std::string> insertedText_;
+  // ReplaceSel and the undo logging; it works on the selection and caret fields above.
+  friend class TSelectionEdit;
+  TSelectionEdit edit_{*this};
 
   std::uint32_t changeFlags_ = 0;
   std::uint32_t reportingFlags_ = 0;  // what the running OnChange reports

@@ -2,6 +2,9 @@
 // filling, word selection, block indent and unindent with their undo, ReadOnly.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+#include <string>
+
 #include "editor/core/memo_fixture.h"
 #include "platform/messages.h"
 #include "platform/exceptions.h"
@@ -127,6 +130,33 @@ TEST_F(TypingTest, BlockUnindentRemovesAtMostTheStepAndUndoesExactly) {
   memo.Undo();
   EXPECT_EQ(memo.Text(), "\t\xa0  a\r    b\rc\r\r");  // the TAB and the 160 come back, not spaces
   memo.CheckInvariants();
+}
+
+// A block edit that fails part way (here a text-change handler raises on the second line) leaves
+// undo logging on, screen updates released and its undo group closed.
+TEST_F(TypingTest, AFailedBlockEditLeavesLoggingUpdatesAndItsGroupAsTheyWere) {
+  for (const bool indent : {true, false}) {
+    SCOPED_TRACE(indent ? "indent" : "unindent");
+    Load("  one\r  two\r  three");
+    memo.SetSelection(0, 12);
+    int changes = 0;
+    memo.OnTextChange = [&changes](TCustomCodeMemo&, int, int) {
+      if (++changes == 2) throw std::runtime_error("handler failed");
+    };
+    if (indent) EXPECT_THROW(memo.BlockIndent(2, false), std::runtime_error);
+    else EXPECT_THROW(memo.BlockUnindent(2), std::runtime_error);
+    memo.OnTextChange = nullptr;
+    EXPECT_TRUE(memo.LoggingEnabled());
+    EXPECT_FALSE(memo.Updating());
+    ASSERT_NE(memo.Store().UndoStack(), nullptr);
+    EXPECT_FALSE(memo.Store().UndoStack()->GroupOpen());
+    // The next edit is logged and undone on its own.
+    const std::string before = memo.Text();
+    memo.SetSelection(0, 0);
+    memo.ReplaceSel("x");
+    memo.Undo();
+    EXPECT_EQ(memo.Text(), before);
+  }
 }
 
 TEST_F(TypingTest, IndentStepOutOfRangeIsIgnored) {
