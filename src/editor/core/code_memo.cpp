@@ -75,6 +75,12 @@ LRESULT TCustomCodeMemo::WmKillFocus() {
   return 0;
 }
 
+void TCustomCodeMemo::CheckAfterEdit() const {
+#ifdef QUINTOR_CHECKS
+  if (store_->TextLength() <= kCheckedTextLength) CheckInvariants();
+#endif
+}
+
 void TCustomCodeMemo::CheckInvariants() const {
   store_->Check();
   if (const TUndoStack* stack = store_->UndoStack()) stack->Check();

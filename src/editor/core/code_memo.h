@@ -716,7 +716,12 @@ class TCustomCodeMemo : public TStoreView, private IUndoReplay {
   [[nodiscard]] static std::string CleanHTMLData(TSourceTypes sourceTypes, std::string text);
   // ===== end of clipboard and export =====
 
+  // Throws std::logic_error when the store, the undo log or the selection breaks an invariant.
   void CheckInvariants() const;
+  // With QUINTOR_CHECKS the control runs CheckInvariants after every edit, undo and redo of a text up
+  // to this length: the store's walk is linear in the text, which the benchmark-sized documents of
+  // some tests would pay on every keystroke.
+  static constexpr int kCheckedTextLength = 256 * 1024;
 
  protected:
   TControlHost& Host() noexcept { return host_; }
@@ -783,6 +788,8 @@ class TCustomCodeMemo : public TStoreView, private IUndoReplay {
   // The lines of the selection edited in one undo group and update lock; the selection then covers
   // the same lines.
   void EditBlockLines(std::int32_t group, bool skipEmpty, const TBlockLineEdit& edit);
+  // CheckInvariants at the end of an edit, when the build asks for checks.
+  void CheckAfterEdit() const;
   bool keySwallowed_ = false;  // KeyDown used the key as a command: its character is not typed
   bool commandExtend_ = false;  // Shift was held for the key that runs the recognised command
   std::bitset<256> shiftNeutral_;

@@ -204,6 +204,7 @@ void TCustomCodeMemo::EditBlockLines(std::int32_t group, bool skipEmpty, const T
     Rehighlight();
     undo.Close();
   }
+  CheckAfterEdit();
   ScrollCaretIntoView(view_.SelCaret);
   host_.InvalidateAll();
 }

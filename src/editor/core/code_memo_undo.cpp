@@ -66,6 +66,7 @@ void TCustomCodeMemo::ReplayEnd(bool afterUndo) {
   SyncScrollBars();
   NoteChange(cfText | cfCaret);
   Changed();
+  CheckAfterEdit();
 }
 
 void TCustomCodeMemo::ReplayDisableLogging() { edit_.BeginReplay(); }

@@ -125,6 +125,8 @@ void TSelectionEdit::ReplaceSel(std::string_view text) {
     m.virtualColumn_ = m.rememberedColumn_;
     m.virtualCaret_ = false;
     m.NoteChange(cfText | cfCaret);
+    // A replay checks once it has walked its steps.
+    if (!replaying_) m.CheckAfterEdit();
   } catch (...) {
     // A replacement that failed half way cannot be undone faithfully: drop the log rather than keep
     // one that no longer matches the text, and close what this call opened.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -192,10 +193,11 @@ struct Snapshot {
   bool modified;
 };
 
-// A change far from where the view stands: undo and redo bring it into view, with the scroll bar.
-class UndoScrollTest : public test::MemoTest {};
+// Undo and redo in a control on a host with a small client area.
+class MemoUndoTest : public test::MemoTest {};
 
-TEST_F(UndoScrollTest, UndoAndRedoScrollTheChangeIntoView) {
+// A change far from where the view stands: undo and redo bring it into view, with the scroll bar.
+TEST_F(MemoUndoTest, UndoAndRedoScrollTheChangeIntoView) {
   std::string text;
   for (int i = 0; i < 200; ++i) text += "line " + std::to_string(i) + "\r";
   Load(text);
@@ -223,6 +225,40 @@ TEST_F(UndoScrollTest, UndoAndRedoScrollTheChangeIntoView) {
   EXPECT_EQ(memo.Text().substr(static_cast<std::size_t>(far), 1), "x");
   EXPECT_TRUE(visible()) << "top line " << memo.TopLine();
   EXPECT_EQ(host.ScrollBars[TScrollBarKind::sbVertical].Pos, memo.TopLine());
+}
+
+// Test builds check the store and the log after every edit, undo and redo: a segment that lost its
+// TAB flag (a fault an edit could leave behind) is reported by the next edit of a small text.
+TEST_F(MemoUndoTest, EditsUndoAndRedoCheckTheStoreInTestBuilds) {
+#ifndef QUINTOR_CHECKS
+  GTEST_SKIP() << "built without QUINTOR_CHECKS";
+#else
+  const auto breakTabFlag = [this] { memo.Store().FirstSegment()->LineState &= ~lsHasTab; };
+  Load("a\tb\rc");
+  Caret(5);
+  Type("x");
+  breakTabFlag();
+  EXPECT_THROW(memo.ReplaceSel("y"), std::logic_error);
+
+  Load("a\tb\rc");
+  Caret(5);
+  Type("x");
+  breakTabFlag();
+  EXPECT_THROW(memo.Undo(), std::logic_error);
+
+  Load("a\tb\rc");
+  Caret(5);
+  Type("x");
+  memo.Undo();
+  breakTabFlag();
+  EXPECT_THROW(memo.Redo(), std::logic_error);
+
+  // Above the size the checks cover, nothing is walked.
+  Load("a\tb\r" + std::string(TCustomCodeMemo::kCheckedTextLength, 'c'));
+  breakTabFlag();
+  Caret(5);
+  EXPECT_NO_THROW(memo.ReplaceSel("y"));
+#endif
 }
 
 class UndoWalk : public ::testing::TestWithParam<unsigned> {};
