@@ -2,18 +2,21 @@
 
 #include <algorithm>
 
+#include "editor/core/caret_control.h"
 #include "editor/core/code_memo_strings.h"
+#include "editor/core/edit_guards.h"
 
 namespace quintor {
 
-TCustomCodeMemo::TCustomCodeMemo(TControlHost& host) : host_(host), store_(std::make_shared<TTextStore>()) {
+TCustomCodeMemo::TCustomCodeMemo(TControlHost& host)
+    : host_(host), store_(std::make_shared<TTextStore>()), caretControl_(std::make_unique<TSM_CaretControl>(*this)) {
   store_->AttachView(this);
   // One visible row (and column, and a character 8 pixels wide) until the font is measured.
   view_.VisibleRows = 1;
   appliedSettings_ = activeSettings_;
   NoteWrapApplied();
   lines_ = std::make_unique<TCodeMemoStrings>(*this);
-  logging_ = true;
+  EnableLogging();
   ClearLog();
   for (int key : {8, 33, 34, 35, 36, 37, 38, 39, 40}) shiftNeutral_.set(static_cast<std::size_t>(key));
   host_.AcceptDroppedFiles(settings().Has(smoProcessDroppedFiles));
@@ -50,15 +53,8 @@ void TCustomCodeMemo::Changed() {
   const std::uint32_t flags = changeFlags_;
   changeFlags_ = 0;
   if (flags == 0 || !OnChange) return;
-  const std::uint32_t outer = reportingFlags_;
-  reportingFlags_ = flags;
-  try {
-    OnChange(*this);
-  } catch (...) {
-    reportingFlags_ = outer;
-    throw;
-  }
-  reportingFlags_ = outer;
+  const TScopedValue<std::uint32_t> reporting(reportingFlags_, flags);
+  OnChange(*this);
 }
 
 void TCustomCodeMemo::EndUpdate() {
@@ -80,6 +76,12 @@ LRESULT TCustomCodeMemo::WmKillFocus() {
   EndAutoscroll();
   host_.InvalidateAll();
   return 0;
+}
+
+void TCustomCodeMemo::CheckAfterEdit() const {
+#ifdef QUINTOR_CHECKS
+  if (store_->TextLength() <= kCheckedTextLength) CheckInvariants();
+#endif
 }
 
 void TCustomCodeMemo::CheckInvariants() const {

@@ -15,6 +15,7 @@
 
 #include "editor/core/code_memo_options.h"
 #include "editor/core/control_services.h"
+#include "editor/core/selection_edit.h"
 #include "editor/core/source_types.h"
 #include "lang/option_bits.h"
 #include "lang/sm_settings.h"
@@ -48,6 +49,7 @@ class TDataObject;
 class TEdStream;
 class TSM_BreakpointData;
 class TSM_Mark;
+class TSM_CaretControl;
 struct TLineDrawData;
 
 enum class TSaveFormat : std::uint8_t { sfTEXT, sfRTF, sfHTML, sfUNIX };
@@ -90,6 +92,8 @@ class TCustomCodeMemo : public TStoreView, private IUndoReplay {
   // Up, down and page moves set this just before SetSelection so that column tracking applies.
   void SetVerticalMovePending() noexcept { verticalMovePending_ = true; }
   [[nodiscard]] bool CaretAfterEOLActive() const noexcept { return settings().Has(smoCaretAfterEOL) && fixedPitch_; }
+  // The caret in lines and columns counted from 1, for applications.
+  [[nodiscard]] TSM_CaretControl& CaretControl() noexcept { return *caretControl_; }
 
   // --- view geometry ---
   [[nodiscard]] int TopLine() const noexcept { return view_.TopLine; }
@@ -144,6 +148,8 @@ class TCustomCodeMemo : public TStoreView, private IUndoReplay {
   void WidenDisplayExtent(int columns) noexcept { displayExtent_ = std::max(displayExtent_, columns); }
   void DoEnter();
   void DoExit();
+  TNotifyEvent OnEnter;
+  TNotifyEvent OnExit;
   [[nodiscard]] bool InsertMode() const noexcept { return insertMode_; }
   void SetInsertMode(bool on) noexcept;
 
@@ -176,8 +182,14 @@ class TCustomCodeMemo : public TStoreView, private IUndoReplay {
   void KeyDown(std::uint16_t& key, TShiftState shift);
   // The control's key-press handling (after KeyDown): typing, Enter, Tab.
   void KeyPress(char& key);
+  // A key went up; nothing of the control's own happens.
+  void KeyUp(std::uint16_t& key, TShiftState shift);
+  using TKeyEvent = std::function<void(TCustomCodeMemo& sender, std::uint16_t& key, TShiftState shift)>;
   // Runs before the control looks at a key; it may set the key to 0.
-  std::function<void(TCustomCodeMemo& sender, std::uint16_t& key, TShiftState shift)> OnKeyDown;
+  TKeyEvent OnKeyDown;
+  TKeyEvent OnKeyUp;
+  // Runs before the control types the character; it may change it, or set it to 0 to type nothing.
+  std::function<void(TCustomCodeMemo& sender, char& key)> OnKeyPress;
   // A key sequence was recognised as action; the handler may change the action (an unknown code, such
   // as -1, makes the key do nothing).
   std::function<void(TCustomCodeMemo& sender, int& action)> OnCommandRecognised;
@@ -229,10 +241,10 @@ class TCustomCodeMemo : public TStoreView, private IUndoReplay {
   void EndGroup(std::int32_t id);
   void LogInsertedRun(int offset, int count);
   void LogRemovedSpaces(int offset, int count);
-  void EnableLogging() noexcept { logging_ = true; }
-  void DisableLogging() noexcept { logging_ = false; }
-  [[nodiscard]] bool LoggingEnabled() const noexcept { return logging_; }
-  [[nodiscard]] bool Replaying() const noexcept { return replaying_; }
+  void EnableLogging() noexcept { edit_.EnableLogging(); }
+  void DisableLogging() noexcept { edit_.DisableLogging(); }
+  [[nodiscard]] bool LoggingEnabled() const noexcept { return edit_.LoggingEnabled(); }
+  [[nodiscard]] bool Replaying() const noexcept { return edit_.Replaying(); }
   void ClearLog();
   void Undo();
   void Redo();
@@ -565,6 +577,29 @@ class TCustomCodeMemo : public TStoreView, private IUndoReplay {
   void MouseDown(TMouseButton button, TShiftState shift, int x, int y);
   void MouseMove(TShiftState shift, int x, int y);
   void MouseUp(TMouseButton button, TShiftState shift, int x, int y);
+  // The wheel turned by notches (positive: away from the user) with the pointer at mousePos: the wheel
+  // events first, and the control scrolls only when none of them handled it.
+  void DoMouseWheel(TShiftState shift, int notches, TPoint mousePos);
+  // One notch of the wheel in the units wheelDelta counts.
+  static constexpr int kWheelDelta = 120;
+  using TMouseEvent = std::function<void(TCustomCodeMemo& sender, TMouseButton button, TShiftState shift, int x, int y)>;
+  using TMouseMoveEvent = std::function<void(TCustomCodeMemo& sender, TShiftState shift, int x, int y)>;
+  using TMouseWheelEvent =
+      std::function<void(TCustomCodeMemo& sender, TShiftState shift, int wheelDelta, TPoint mousePos, bool& handled)>;
+  using TMouseWheelUpDownEvent =
+      std::function<void(TCustomCodeMemo& sender, TShiftState shift, TPoint mousePos, bool& handled)>;
+  // Raised after the control handled the press, move or release.
+  TMouseEvent OnMouseDown;
+  TMouseMoveEvent OnMouseMove;
+  TMouseEvent OnMouseUp;
+  // A left press and its release inside the client area (not the second press of a double click);
+  // raised before OnMouseUp.
+  TNotifyEvent OnClick;
+  // After the double click did what it does (a word selected).
+  TNotifyEvent OnDblClick;
+  TMouseWheelEvent OnMouseWheel;
+  TMouseWheelUpDownEvent OnMouseWheelDown;
+  TMouseWheelUpDownEvent OnMouseWheelUp;
   [[nodiscard]] bool MouseSelecting() const noexcept { return mouseSelecting_; }
   // Ends whatever a press began (selecting, a pending drag, autoscroll, a guide drag without setting its
   // column) when the release will not come here.
@@ -588,6 +623,10 @@ class TCustomCodeMemo : public TStoreView, private IUndoReplay {
 
  private:
   enum class TGuide : std::uint8_t { gNone, gRightMargin, gWrapColumn };
+  // The control's own handling of a press, move and release (the public methods add the events).
+  void PressMouse(TMouseButton button, TShiftState shift, int x, int y);
+  void MoveMouse(TShiftState shift, int x, int y);
+  void ReleaseMouse(TMouseButton button, int x, int y);
   // Where a press at (x, y) puts the caret: the offset under the pointer; with the caret allowed past
   // line ends, the line end when the pointer's column lies beyond the text, noted in mouseColumn_ and
   // mousePastEnd_ for FollowMouseColumn.
@@ -630,6 +669,7 @@ class TCustomCodeMemo : public TStoreView, private IUndoReplay {
   // leaves the caret at caret.
   void HyperlinkClick(int character, int caret);
   int clickCount_ = 4;
+  bool clickPending_ = false;  // a left press whose release raises OnClick
   std::uint32_t lastPress_ = 0;
   int lastPressLine_ = -1;
   bool mouseSelecting_ = false;
@@ -683,7 +723,12 @@ class TCustomCodeMemo : public TStoreView, private IUndoReplay {
   [[nodiscard]] static std::string CleanHTMLData(TSourceTypes sourceTypes, std::string text);
   // ===== end of clipboard and export =====
 
+  // Throws std::logic_error when the store, the undo log or the selection breaks an invariant.
   void CheckInvariants() const;
+  // With QUINTOR_CHECKS the control runs CheckInvariants after every edit, undo and redo of a text up
+  // to this length: the store's walk is linear in the text, which the benchmark-sized documents of
+  // some tests would pay on every keystroke.
+  static constexpr int kCheckedTextLength = 256 * 1024;
 
  protected:
   TControlHost& Host() noexcept { return host_; }
@@ -698,11 +743,11 @@ class TCustomCodeMemo : public TStoreView, private IUndoReplay {
   void ReplayForgetFirstChangedLine() override;
   void ReplayHighlight() override;
   void ReplayBeep() override;
-  [[noreturn]] void TransactionError();
 
   TControlHost& host_;
   std::shared_ptr<TTextStore> store_;  // never empty
   TViewState view_;
+  std::unique_ptr<TSM_CaretControl> caretControl_;
   TSM_Settings ownSettings_;
   TSM_Settings* activeSettings_ = &ownSettings_;
   TControlServices services_;
@@ -731,6 +776,8 @@ class TCustomCodeMemo : public TStoreView, private IUndoReplay {
   [[nodiscard]] int CaretLineEndColumn();
   // After a key or command edited the text: caret into view, scroll bars, change report, repaint.
   void FinishEdit();
+  // WM_CUT and the cut command: the selection to the clipboard, then as any edit ends.
+  void CutAndFinish();
   // Command helpers.
   void MoveTo(int caret, bool extend);
   void MoveVertically(int lines, bool extend, bool page);
@@ -740,6 +787,17 @@ class TCustomCodeMemo : public TStoreView, private IUndoReplay {
   void ScrollLines(int delta);
   // Segments of the selection's lines for block operations: the first and the one after the last.
   void BlockLines(int& firstLine, int& endLine);
+  // One line of a block indent or unindent: Measure tells how many characters the line at offset has
+  // changed (0 leaves it alone), Apply changes them and returns how much longer the text became.
+  struct TBlockLineEdit {
+    std::function<int(int at)> Measure;
+    std::function<int(int at, int count)> Apply;
+  };
+  // The lines of the selection edited in one undo group and update lock; the selection then covers
+  // the same lines.
+  void EditBlockLines(std::int32_t group, bool skipEmpty, const TBlockLineEdit& edit);
+  // CheckInvariants at the end of an edit, when the build asks for checks.
+  void CheckAfterEdit() const;
   bool keySwallowed_ = false;  // KeyDown used the key as a command: its character is not typed
   bool commandExtend_ = false;  // Shift was held for the key that runs the recognised command
   std::bitset<256> shiftNeutral_;
@@ -750,13 +808,9 @@ class TCustomCodeMemo : public TStoreView, private IUndoReplay {
   [[nodiscard]] int LineOfOffset(int offset);
   [[nodiscard]] std::string DisplayText(const TLineNode* segment) const;
 
-  bool logging_ = true;
-  bool replaying_ = false;
-  bool transactionOpen_ = false;
-  int beforeAnchor_ = 0;
-  int beforeCaret_ = 0;
-  std::optional<std::string> replacedText_;
-  std::optional<std::string> insertedText_;
+  // ReplaceSel and the undo logging; it works on the selection and caret fields above.
+  friend class TSelectionEdit;
+  TSelectionEdit edit_{*this};
 
   std::uint32_t changeFlags_ = 0;
   std::uint32_t reportingFlags_ = 0;  // what the running OnChange reports

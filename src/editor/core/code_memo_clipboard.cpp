@@ -4,6 +4,7 @@
 #include <string>
 
 #include "editor/core/code_memo.h"
+#include "editor/core/edit_guards.h"
 #include "platform/exceptions.h"
 #include "platform/string_table.h"
 
@@ -46,15 +47,10 @@ void TCustomCodeMemo::CopySelection() {
 
 void TCustomCodeMemo::CutSelection() {
   if (readOnly_) return;
-  BeginGroup(gidCut);
-  try {
-    CopySelection();
-    ReplaceSel({});
-  } catch (...) {
-    EndGroup(gidCut);
-    throw;
-  }
-  EndGroup(gidCut);
+  TUndoGroup undo(*this, gidCut);
+  CopySelection();
+  ReplaceSel({});
+  undo.Close();
 }
 
 void TCustomCodeMemo::PasteText() {
@@ -82,20 +78,13 @@ void TCustomCodeMemo::PasteText() {
   if (const std::size_t nul = data.find('\0'); nul != std::string::npos) data.resize(nul);
   data = CleanHTMLData(types, std::move(data));
 
-  BeginGroup(gidPaste);
-  const bool redraw = redraw_;
-  try {
-    if (redraw) Perform(WM_SETREDRAW, 0);
-    TReadOnlyMemoryStream inserted(data.data(), static_cast<std::int64_t>(data.size()));
-    Perform(SMM_LOADSTREAM, 0, reinterpret_cast<LPARAM>(static_cast<TStream*>(&inserted)));
-    ScrollCaretIntoView(view_.SelCaret);
-  } catch (...) {
-    EndGroup(gidPaste);
-    if (redraw) Perform(WM_SETREDRAW, 1);
-    throw;
-  }
-  EndGroup(gidPaste);
-  if (redraw) Perform(WM_SETREDRAW, 1);
+  TRedrawOff quiet(*this);
+  TUndoGroup undo(*this, gidPaste);
+  TReadOnlyMemoryStream inserted(data.data(), static_cast<std::int64_t>(data.size()));
+  Perform(SMM_LOADSTREAM, 0, reinterpret_cast<LPARAM>(static_cast<TStream*>(&inserted)));
+  ScrollCaretIntoView(view_.SelCaret);
+  undo.Close();
+  quiet.Restore();
 }
 
 std::string TCustomCodeMemo::CleanHTMLData(TSourceTypes sourceTypes, std::string text) {

@@ -4,6 +4,7 @@
 #include "lang/action_codes.h"
 #include "editor/core/code_memo.h"
 #include "editor/core/ed_stream.h"
+#include "editor/core/edit_guards.h"
 
 namespace quintor {
 
@@ -173,18 +174,13 @@ void TCustomCodeMemo::DeleteWord(bool previous) {
   const int reached = target < 0 ? (previous ? 0 : view_.SelCaret) : target;
   if (reached == view_.SelCaret) return;
   const int group = previous ? gidDelPrevWord : gidDelNextWord;
-  BeginGroup(group);
-  BeginUpdate();
-  try {
+  TUndoGroup undo(*this, group);
+  {
+    const TUpdateLock lock(*this);
     ExecuteCommand(previous ? caWORDLEFT : caWORDRIGHT, 0, true);
     ExecuteCommand(caDELETE, 0, false);
-  } catch (...) {
-    EndUpdate();
-    EndGroup(group);
-    throw;
   }
-  EndUpdate();
-  EndGroup(group);
+  undo.Close();
 }
 
 void TCustomCodeMemo::ScrollLines(int delta) { ScrollTo(leftColumn_, view_.TopLine + delta, true); }
@@ -292,10 +288,7 @@ void TCustomCodeMemo::ExecuteCommand(int action, int /*reserved*/, bool extend) 
       MoveTo(length, extend);
       return;
     case caCUT:
-      if (readOnly_) return;
-      NoteChange(cfText);
-      virtualCaret_ = false;
-      ClipboardCut();
+      CutAndFinish();
       return;
     case caCOPY:
       ClipboardCopy();

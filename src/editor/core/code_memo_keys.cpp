@@ -39,6 +39,10 @@ void TCustomCodeMemo::RebuildShiftNeutralKeys() {
   }
 }
 
+void TCustomCodeMemo::KeyUp(std::uint16_t& key, TShiftState shift) {
+  if (OnKeyUp) OnKeyUp(*this, key, shift);
+}
+
 void TCustomCodeMemo::KeyDown(std::uint16_t& key, TShiftState shift) {
   // A new key event: whatever the previous one swallowed, its character has come or will not come.
   keySwallowed_ = false;

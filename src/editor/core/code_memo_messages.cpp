@@ -214,6 +214,9 @@ LRESULT TCustomCodeMemo::WmVScroll(WPARAM request) {
 LRESULT TCustomCodeMemo::WmLButtonDblClk(LPARAM point) {
   const TPoint* p = Ptr<const TPoint>(point);
   if (p != nullptr) DoubleClick(*p);
+  // The release of a double click's second press is no click of its own.
+  clickPending_ = false;
+  if (OnDblClick) OnDblClick(*this);
   return 0;
 }
 
@@ -225,12 +228,7 @@ LRESULT TCustomCodeMemo::WmDropFiles(WPARAM files) {
 }
 
 LRESULT TCustomCodeMemo::WmCut() {
-  ClipboardCut();
-  ScrollCaretIntoView(view_.SelCaret);
-  NoteChange(cfText);
-  Changed();
-  SyncScrollBars();
-  host_.InvalidateAll();
+  CutAndFinish();
   return 0;
 }
 
@@ -242,10 +240,8 @@ LRESULT TCustomCodeMemo::WmCopy() {
 
 LRESULT TCustomCodeMemo::WmPaste() {
   ClipboardPaste();
-  ScrollCaretIntoView(view_.SelCaret);
   NoteChange(cfText);
-  Changed();
-  host_.InvalidateAll();
+  FinishEdit();
   return 0;
 }
 

@@ -3,6 +3,7 @@
 // of the right-margin and wrap-column guides, the pointer's cursor and hyperlinks.
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "editor/core/code_memo.h"
 #include "editor/core/cursor_numbers.h"
@@ -303,6 +304,38 @@ void TCustomCodeMemo::MousePlaceCaret(int offset, int line, int character) {
 
 void TCustomCodeMemo::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
   if (!Enabled || !TabStop || !Visible) return;
+  clickPending_ = button == TMouseButton::mbLeft;
+  PressMouse(button, shift, x, y);
+  if (OnMouseDown) OnMouseDown(*this, button, shift, x, y);
+}
+
+void TCustomCodeMemo::MouseMove(TShiftState shift, int x, int y) {
+  MoveMouse(shift, x, y);
+  if (Enabled && TabStop && Visible && OnMouseMove) OnMouseMove(*this, shift, x, y);
+}
+
+void TCustomCodeMemo::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
+  if (!Enabled || !TabStop) return;
+  ReleaseMouse(button, x, y);
+  if (button == TMouseButton::mbLeft && std::exchange(clickPending_, false)) {
+    const bool inside = x >= 0 && y >= 0 && x < host_.ClientWidth() && y < host_.ClientHeight();
+    if (inside && OnClick) OnClick(*this);
+  }
+  if (OnMouseUp) OnMouseUp(*this, button, shift, x, y);
+}
+
+void TCustomCodeMemo::DoMouseWheel(TShiftState shift, int notches, TPoint mousePos) {
+  if (notches == 0) return;
+  bool handled = false;
+  if (OnMouseWheel) OnMouseWheel(*this, shift, notches * kWheelDelta, mousePos, handled);
+  if (!handled) {
+    const TMouseWheelUpDownEvent& upDown = notches < 0 ? OnMouseWheelDown : OnMouseWheelUp;
+    if (upDown) upDown(*this, shift, mousePos, handled);
+  }
+  if (!handled) MouseWheel(notches);
+}
+
+void TCustomCodeMemo::PressMouse(TMouseButton button, TShiftState shift, int x, int y) {
   // Any press makes this control the one the shared key map (with its templates and auto-replace) serves.
   ListenToKeyController();
   if (button != TMouseButton::mbLeft) return;
@@ -408,7 +441,7 @@ void TCustomCodeMemo::MouseDown(TMouseButton button, TShiftState shift, int x, i
   }
 }
 
-void TCustomCodeMemo::MouseMove(TShiftState shift, int x, int y) {
+void TCustomCodeMemo::MoveMouse(TShiftState shift, int x, int y) {
   lastMouse_ = TPoint{x, y};
   mouseMoved_ = true;
   if (!Enabled || !TabStop || !Visible) return;
@@ -443,8 +476,8 @@ void TCustomCodeMemo::MouseMove(TShiftState shift, int x, int y) {
   MouseHover(x, y);
 }
 
-void TCustomCodeMemo::MouseUp(TMouseButton button, TShiftState /*shift*/, int x, int y) {
-  if (!Enabled || !TabStop || button != TMouseButton::mbLeft) return;
+void TCustomCodeMemo::ReleaseMouse(TMouseButton button, int x, int y) {
+  if (button != TMouseButton::mbLeft) return;
   if (dragPending_) {
     dragPending_ = false;
     const int offset = MouseCaretAt(std::max(x, TextLeft()), y);

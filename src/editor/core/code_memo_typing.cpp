@@ -2,6 +2,8 @@
 #include <algorithm>
 
 #include "editor/core/code_memo.h"
+#include "editor/core/edit_guards.h"
+#include "editor/core/selection_edit.h"
 #include "platform/exceptions.h"
 
 namespace quintor {
@@ -171,105 +173,86 @@ void TCustomCodeMemo::BlockLines(int& firstLine, int& endLine) {
   }
 }
 
-void TCustomCodeMemo::BlockIndent(int count, bool useTabs) {
-  if (count == 0) count = settings().IndentStep;
-  if (count <= 0 || SelStart() == SelEnd() || store_->LineCount() == 0) return;
-  IndentBuffer.assign(static_cast<std::size_t>(count), useTabs && settings().Has(smoUseTAB) ? kTAB : ' ');
-  const bool caretFirst = view_.SelCaret < view_.SelAnchor;
-  int start = SelStart();
-  int end = SelEnd();
-  int firstLine = 0;
-  int endLine = 0;
-  BlockLines(firstLine, endLine);
-  BeginUpdate();
-  bool grouped = false;
-  try {
-    int lines = 0;
-    // Where the lines start before anything changes: an indent may reflow its line into more segments.
-    for (const int lineStart : BlockLineStarts(firstLine, endLine, false)) {
-      const TLineLocation at{nullptr, 0, lineStart + count * lines};
-      if (!grouped) {
-        BeginGroup(gidIndent);
-        grouped = true;
-        NoteChange(cfText | cfCaret);
-      }
-      // One insertion at the line start, logged as an inserted run so that undo takes it back.
-      const bool wasLogging = logging_;
-      logging_ = false;
-      view_.SelAnchor = view_.SelCaret = at.Start;
-      store_->InsertText(*this, IndentBuffer.data(), count);
-      logging_ = wasLogging;
-      LogInsertedRun(at.Start, count);
-      ++lines;
-    }
-    end += count * lines;
-    view_.SelAnchor = caretFirst ? end : start;
-    view_.SelCaret = caretFirst ? start : end;
-    Rehighlight();
-  } catch (...) {
-    if (grouped) EndGroup(gidIndent);
-    EndUpdate();
-    throw;
-  }
-  EndUpdate();
-  if (grouped) EndGroup(gidIndent);
-  ScrollCaretIntoView(view_.SelCaret);
-  host_.InvalidateAll();
-}
-
-void TCustomCodeMemo::BlockUnindent(int count) {
-  if (SelStart() == SelEnd() || store_->LineCount() == 0) return;
-  const int limit = count != 0 ? count : settings().IndentStep;
+void TCustomCodeMemo::EditBlockLines(std::int32_t group, bool skipEmpty, const TBlockLineEdit& edit) {
   const bool caretFirst = view_.SelCaret < view_.SelAnchor;
   const int start = SelStart();
   int end = SelEnd();
   int firstLine = 0;
   int endLine = 0;
   BlockLines(firstLine, endLine);
-  BeginUpdate();
-  bool grouped = false;
-  try {
-    int removedSoFar = 0;
-    // Where the lines start before anything changes: a deletion may reflow its line into fewer segments.
-    for (const int lineStart : BlockLineStarts(firstLine, endLine, true)) {
-      const TLineLocation at = store_->LocateOffset(lineStart - removedSoFar);
-      int n = 0;
-      const char* text = at.Segment->Text();
-      while (n < limit && n < at.Segment->Length() &&
-             (IsBlank(text[n]) || static_cast<unsigned char>(text[n]) == 160))
-        ++n;
-      if (n == 0) continue;
-      if (!grouped) {
-        BeginGroup(gidUnindent);
-        grouped = true;
+  {
+    TUpdateLock lock(*this);
+    TUndoGroup undo(*this, group, TUndoGroup::TWhen::Later);
+    int shift = 0;
+    // Where the lines start before anything changes: an edit may reflow its line into more or fewer
+    // segments.
+    for (const int lineStart : BlockLineStarts(firstLine, endLine, skipEmpty)) {
+      const int at = lineStart + shift;
+      const int count = edit.Measure(at);
+      if (count == 0) continue;
+      if (!undo.IsOpen()) {
+        undo.Open();
         NoteChange(cfText | cfCaret);
       }
-      // Log the characters themselves (TABs and non-breaking spaces too), so undo restores them exactly.
-      const std::string removed(text, static_cast<std::size_t>(n));
-      const bool wasLogging = logging_;
-      logging_ = false;
-      view_.SelAnchor = at.Start;
-      view_.SelCaret = at.Start + n;
-      store_->DeleteRange(*this);
-      logging_ = wasLogging;
-      if (TUndoStack* stack = store_->UndoStack(); stack != nullptr && logging_)
-        stack->PushReplace(at.Start, at.Start + n, removed, std::nullopt, at.Start, at.Start);
-      end -= n;
-      removedSoFar += n;
+      const int changed = edit.Apply(at, count);
+      end += changed;
+      shift += changed;
     }
     end = std::max(end, start);
     view_.SelAnchor = caretFirst ? end : start;
     view_.SelCaret = caretFirst ? start : end;
     Rehighlight();
-  } catch (...) {
-    if (grouped) EndGroup(gidUnindent);
-    EndUpdate();
-    throw;
+    undo.Close();
   }
-  EndUpdate();
-  if (grouped) EndGroup(gidUnindent);
+  CheckAfterEdit();
   ScrollCaretIntoView(view_.SelCaret);
   host_.InvalidateAll();
+}
+
+void TCustomCodeMemo::BlockIndent(int count, bool useTabs) {
+  if (count == 0) count = settings().IndentStep;
+  if (count <= 0 || SelStart() == SelEnd() || store_->LineCount() == 0) return;
+  IndentBuffer.assign(static_cast<std::size_t>(count), useTabs && settings().Has(smoUseTAB) ? kTAB : ' ');
+  EditBlockLines(gidIndent, false,
+                 {[count](int) { return count; },
+                  [this](int at, int n) {
+                    // One insertion at the line start, logged as an inserted run so that undo takes it back.
+                    {
+                      TLoggingPause pause(*this);
+                      view_.SelAnchor = view_.SelCaret = at;
+                      store_->InsertText(*this, IndentBuffer.data(), n);
+                    }
+                    LogInsertedRun(at, n);
+                    return n;
+                  }});
+}
+
+void TCustomCodeMemo::BlockUnindent(int count) {
+  if (SelStart() == SelEnd() || store_->LineCount() == 0) return;
+  const int limit = count != 0 ? count : settings().IndentStep;
+  EditBlockLines(gidUnindent, true,
+                 {[this, limit](int at) {
+                    const TLineLocation line = store_->LocateOffset(at);
+                    const char* text = line.Segment->Text();
+                    int n = 0;
+                    while (n < limit && n < line.Segment->Length() &&
+                           (IsBlank(text[n]) || static_cast<unsigned char>(text[n]) == 160))
+                      ++n;
+                    return n;
+                  },
+                  [this](int at, int n) {
+                    // Log the characters themselves (TABs and non-breaking spaces too), so undo restores
+                    // them exactly.
+                    const std::string removed(store_->LocateOffset(at).Segment->Text(), static_cast<std::size_t>(n));
+                    {
+                      TLoggingPause pause(*this);
+                      view_.SelAnchor = at;
+                      view_.SelCaret = at + n;
+                      store_->DeleteRange(*this);
+                    }
+                    edit_.LogRemovedRun(at, removed);
+                    return -n;
+                  }});
 }
 
 void TCustomCodeMemo::KeyPress(char& key) {
@@ -279,6 +262,8 @@ void TCustomCodeMemo::KeyPress(char& key) {
     key = 0;
     return;
   }
+  if (OnKeyPress) OnKeyPress(*this, key);
+  if (key == 0) return;
   const auto u = static_cast<unsigned char>(key);
   if (key == kCR) {
     if (!WantReturns) return;

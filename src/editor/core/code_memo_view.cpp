@@ -422,6 +422,7 @@ void TCustomCodeMemo::DoEnter() {
   ListenToKeyController();
   host_.InvalidateAll();
   PlaceCaret();
+  if (OnEnter) OnEnter(*this);
 }
 
 void TCustomCodeMemo::DoExit() {
@@ -429,6 +430,7 @@ void TCustomCodeMemo::DoExit() {
   // A button held while the focus goes is not released here: nothing the mouse began goes on.
   CancelMouseCapture();
   host_.InvalidateAll();
+  if (OnExit) OnExit(*this);
 }
 
 }  // namespace quintor

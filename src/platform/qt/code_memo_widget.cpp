@@ -40,13 +40,15 @@ std::optional<TMouseButton> MouseButtonOf(Qt::MouseButton button) noexcept {
   }
 }
 
-TShiftState MouseShiftOf(const QMouseEvent& event) noexcept {
-  TShiftState shift = ShiftStateOf(event.modifiers());
-  if (event.buttons().testFlag(Qt::LeftButton)) shift |= TShiftFlag::ssLeft;
-  if (event.buttons().testFlag(Qt::RightButton)) shift |= TShiftFlag::ssRight;
-  if (event.buttons().testFlag(Qt::MiddleButton)) shift |= TShiftFlag::ssMiddle;
+TShiftState ShiftAndButtonsOf(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons) noexcept {
+  TShiftState shift = ShiftStateOf(modifiers);
+  if (buttons.testFlag(Qt::LeftButton)) shift |= TShiftFlag::ssLeft;
+  if (buttons.testFlag(Qt::RightButton)) shift |= TShiftFlag::ssRight;
+  if (buttons.testFlag(Qt::MiddleButton)) shift |= TShiftFlag::ssMiddle;
   return shift;
 }
+
+TShiftState MouseShiftOf(const QMouseEvent& event) noexcept { return ShiftAndButtonsOf(event.modifiers(), event.buttons()); }
 
 // The first line end of a file: "\r\n", "\r", "\n", or empty when it has none (or cannot be read; the
 // load that follows reports that).
@@ -392,6 +394,20 @@ void TCodeMemoWidget::keyPressEvent(QKeyEvent* event) {
   event->accept();
 }
 
+void TCodeMemoWidget::keyReleaseEvent(QKeyEvent* event) {
+  // Auto-repeat sends a release before each repeated press: only the real release goes up.
+  if (event->isAutoRepeat()) {
+    QAbstractScrollArea::keyReleaseEvent(event);
+    return;
+  }
+  const TKeyDown up = MapKeyDown(*event);
+  host_.Guarded([&] {
+    auto key = static_cast<std::uint16_t>(up.Key);
+    memo_->KeyUp(key, up.Shift);
+  });
+  event->accept();
+}
+
 void TCodeMemoWidget::focusInEvent(QFocusEvent* event) {
   QAbstractScrollArea::focusInEvent(event);
   host_.Guarded([&] {
@@ -460,8 +476,10 @@ void TCodeMemoWidget::wheelEvent(QWheelEvent* event) {
   const int hNotches = hWheelRemainder_ / kWheelNotch;
   wheelRemainder_ -= notches * kWheelNotch;
   hWheelRemainder_ -= hNotches * kWheelNotch;
+  const TShiftState shift = ShiftAndButtonsOf(event->modifiers(), event->buttons());
+  const QPoint at = event->position().toPoint();
   host_.Guarded([&] {
-    if (notches != 0) memo_->MouseWheel(notches);
+    if (notches != 0) memo_->DoMouseWheel(shift, notches, TPoint{at.x(), at.y()});
     if (hNotches != 0) memo_->LineScroll(-hNotches * host_.WheelScrollLines(), 0);
   });
   event->accept();

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "editor/core/memo_fixture.h"
+#include "lang/action_codes.h"
 #include "platform/messages.h"
 
 namespace quintor {
@@ -68,6 +69,37 @@ TEST_F(ClipboardTest, CutIsOneUndoStepAndReadOnlyBlocksIt) {
   EXPECT_FALSE(Clip().HasFormat(kClipboardText));
   memo.ExecuteCommand(caCUT, 0, false);
   EXPECT_EQ(memo.Text(), "alpha gamma");
+}
+
+// The cut command of the key map and WM_CUT end alike: the change reported, the caret in view, the
+// scroll bars matching the shorter text, the control repainted.
+TEST_F(ClipboardTest, CutByKeyEndsAsWmCutDoes) {
+  std::string text;
+  for (int i = 0; i < 60; ++i) text += "line " + std::to_string(i) + "\r";
+  for (const bool byKey : {false, true}) {
+    SCOPED_TRACE(byKey ? "caCUT" : "WM_CUT");
+    Load(text);
+    const int from = memo.Store().LineByIndex(40).Start;
+    const int to = memo.Store().LineByIndex(50).Start;
+    memo.SetSelection(from, to, true);
+    memo.ScrollTo(0, 0, true);
+    std::vector<std::uint32_t> reported;
+    memo.OnChange = [&](TCustomCodeMemo& sender) { reported.push_back(sender.ChangeFlags()); };
+    const int invalidations = host.Invalidations;
+    if (byKey) memo.ExecuteCommand(caCUT, 0, false);
+    else memo.Perform(WM_CUT);
+    memo.OnChange = nullptr;
+    EXPECT_EQ(memo.Store().LineCount(), 50);
+    ASSERT_EQ(reported.size(), 1u);
+    EXPECT_NE(reported[0] & cfText, 0u);
+    const int line = memo.Store().LocateOffset(memo.SelCaret()).Line;
+    EXPECT_EQ(line, 40);
+    EXPECT_GE(line, memo.TopLine());
+    EXPECT_LT(line, memo.TopLine() + memo.VisibleRows());
+    EXPECT_EQ(host.ScrollBars[TScrollBarKind::sbVertical].Max, 50);
+    EXPECT_EQ(host.ScrollBars[TScrollBarKind::sbVertical].Pos, memo.TopLine());
+    EXPECT_GT(host.Invalidations, invalidations);
+  }
 }
 
 TEST_F(ClipboardTest, PasteInsertsPlainTextAsOneUndoStep) {

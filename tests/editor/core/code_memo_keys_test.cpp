@@ -25,10 +25,12 @@ TShiftState ShiftCtrl() {
 class KeysTest : public test::MemoTest {
  protected:
   // One key event; ch is the character the key produces (0: none, as for arrows and function keys).
+  // The character follows its key also when the key ran a command, as a window system queues it: the
+  // control itself must drop it.
   void Press(int vk, TShiftState shift = kNone, char ch = 0) {
     auto key = static_cast<std::uint16_t>(vk);
     memo.KeyDown(key, shift);
-    if (key != 0 && ch != 0) memo.KeyPress(ch);
+    if (ch != 0) memo.KeyPress(ch);
     memo.CheckInvariants();
   }
   // Typing characters: letters go down as their virtual keys, the rest as a key without a binding.

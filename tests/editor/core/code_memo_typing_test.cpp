@@ -2,7 +2,11 @@
 // filling, word selection, block indent and unindent with their undo, ReadOnly.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+#include <string>
+
 #include "editor/core/memo_fixture.h"
+#include "platform/messages.h"
 #include "platform/exceptions.h"
 
 namespace quintor {
@@ -128,6 +132,33 @@ TEST_F(TypingTest, BlockUnindentRemovesAtMostTheStepAndUndoesExactly) {
   memo.CheckInvariants();
 }
 
+// A block edit that fails part way (here a text-change handler raises on the second line) leaves
+// undo logging on, screen updates released and its undo group closed.
+TEST_F(TypingTest, AFailedBlockEditLeavesLoggingUpdatesAndItsGroupAsTheyWere) {
+  for (const bool indent : {true, false}) {
+    SCOPED_TRACE(indent ? "indent" : "unindent");
+    Load("  one\r  two\r  three");
+    memo.SetSelection(0, 12);
+    int changes = 0;
+    memo.OnTextChange = [&changes](TCustomCodeMemo&, int, int) {
+      if (++changes == 2) throw std::runtime_error("handler failed");
+    };
+    if (indent) EXPECT_THROW(memo.BlockIndent(2, false), std::runtime_error);
+    else EXPECT_THROW(memo.BlockUnindent(2), std::runtime_error);
+    memo.OnTextChange = nullptr;
+    EXPECT_TRUE(memo.LoggingEnabled());
+    EXPECT_FALSE(memo.Updating());
+    ASSERT_NE(memo.Store().UndoStack(), nullptr);
+    EXPECT_FALSE(memo.Store().UndoStack()->GroupOpen());
+    // The next edit is logged and undone on its own.
+    const std::string before = memo.Text();
+    memo.SetSelection(0, 0);
+    memo.ReplaceSel("x");
+    memo.Undo();
+    EXPECT_EQ(memo.Text(), before);
+  }
+}
+
 TEST_F(TypingTest, IndentStepOutOfRangeIsIgnored) {
   memo.SetIndentStep(5);
   memo.SetIndentStep(0);
@@ -143,9 +174,12 @@ TEST_F(TypingTest, ReadOnlyStopsTypingButNotReplaceSel) {
   Caret(1);
   Type("xy\r\t");
   EXPECT_EQ(memo.Text(), "abc");
+  // The application still edits a read-only control through the replace-selection message.
   memo.SetSelection(0, 1);
-  memo.ReplaceSel("Z");
+  const char z[] = "Z";
+  memo.Perform(SMM_REPLACESEL, 0, reinterpret_cast<LPARAM>(z));
   EXPECT_EQ(memo.Text(), "Zbc");
+  EXPECT_EQ(memo.SelCaret(), 1);
 }
 
 TEST_F(TypingTest, ReturnKeysFollowWantReturns) {

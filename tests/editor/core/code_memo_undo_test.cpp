@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "editor/core/code_memo.h"
+#include "editor/core/memo_fixture.h"
 #include "platform/exceptions.h"
 #include "platform/string_table.h"
 
@@ -190,6 +192,74 @@ struct Snapshot {
   int caret;
   bool modified;
 };
+
+// Undo and redo in a control on a host with a small client area.
+class MemoUndoTest : public test::MemoTest {};
+
+// A change far from where the view stands: undo and redo bring it into view, with the scroll bar.
+TEST_F(MemoUndoTest, UndoAndRedoScrollTheChangeIntoView) {
+  std::string text;
+  for (int i = 0; i < 200; ++i) text += "line " + std::to_string(i) + "\r";
+  Load(text);
+  const int far = memo.Store().LineByIndex(150).Start;
+  Caret(far);
+  Type("x");
+  const auto visible = [&] {
+    const int line = memo.Store().LocateOffset(memo.SelCaret()).Line;
+    return line >= memo.TopLine() && line < memo.TopLine() + memo.VisibleRows();
+  };
+  ASSERT_TRUE(visible());
+  int changes = 0;
+  memo.OnChange = [&](TCustomCodeMemo&) { ++changes; };
+
+  memo.ScrollTo(0, 0, true);
+  changes = 0;
+  memo.Undo();
+  EXPECT_EQ(memo.Text(), text);
+  EXPECT_TRUE(visible()) << "top line " << memo.TopLine();
+  EXPECT_EQ(host.ScrollBars[TScrollBarKind::sbVertical].Pos, memo.TopLine());
+  EXPECT_EQ(changes, 1);
+
+  memo.ScrollTo(0, 0, true);
+  memo.Redo();
+  EXPECT_EQ(memo.Text().substr(static_cast<std::size_t>(far), 1), "x");
+  EXPECT_TRUE(visible()) << "top line " << memo.TopLine();
+  EXPECT_EQ(host.ScrollBars[TScrollBarKind::sbVertical].Pos, memo.TopLine());
+}
+
+// Test builds check the store and the log after every edit, undo and redo: a segment that lost its
+// TAB flag (a fault an edit could leave behind) is reported by the next edit of a small text.
+TEST_F(MemoUndoTest, EditsUndoAndRedoCheckTheStoreInTestBuilds) {
+#ifndef QUINTOR_CHECKS
+  GTEST_SKIP() << "built without QUINTOR_CHECKS";
+#else
+  const auto breakTabFlag = [this] { memo.Store().FirstSegment()->LineState &= ~lsHasTab; };
+  Load("a\tb\rc");
+  Caret(5);
+  Type("x");
+  breakTabFlag();
+  EXPECT_THROW(memo.ReplaceSel("y"), std::logic_error);
+
+  Load("a\tb\rc");
+  Caret(5);
+  Type("x");
+  breakTabFlag();
+  EXPECT_THROW(memo.Undo(), std::logic_error);
+
+  Load("a\tb\rc");
+  Caret(5);
+  Type("x");
+  memo.Undo();
+  breakTabFlag();
+  EXPECT_THROW(memo.Redo(), std::logic_error);
+
+  // Above the size the checks cover, nothing is walked.
+  Load("a\tb\r" + std::string(TCustomCodeMemo::kCheckedTextLength, 'c'));
+  breakTabFlag();
+  Caret(5);
+  EXPECT_NO_THROW(memo.ReplaceSel("y"));
+#endif
+}
 
 class UndoWalk : public ::testing::TestWithParam<unsigned> {};
 

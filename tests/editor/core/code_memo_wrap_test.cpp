@@ -217,18 +217,27 @@ TEST_F(WrapTest, AJoinOfTwo1500CharacterLinesIsCutAtTheWindowWidth) {
 }
 
 TEST_F(WrapTest, TypingPastASegmentsLimitCutsOnlyThatLine) {
-  Load(std::string(2046, 'q') + "\rshort\r" + std::string(300, 'r'));
+  // The z line is over-long too, already cut when loaded: a reflow of the whole text would join and
+  // cut it again, asking the word-break procedure about its characters.
+  Load(std::string(2046, 'q') + "\rshort\r" + std::string(3000, 'z') + "\r" + std::string(300, 'r'));
   const TLineLocation first = memo.Store().LineByIndex(0);
   ASSERT_EQ(first.Segment->Length(), 2047);
+  const std::vector<std::string> before = Segments(memo);
+  std::string asked;
+  memo.OnWordBreakProc = [&asked](const char* text, int current, int count, int code) {
+    asked += text[0];
+    return DefaultWordBreak(text, current, code, count);
+  };
   Caret(10);
   Type("x");
-  EXPECT_EQ(memo.Store().LongestLine(), 300);
-  const std::vector<int> lengths = Lengths(memo);
-  ASSERT_EQ(lengths.size(), 31u);  // 2048 characters in 28 segments of 71 and one of 60
-  EXPECT_EQ(lengths.back(), 300);
-  EXPECT_EQ(lengths[29], 6);
-  EXPECT_EQ(lengths[28], 60);
-  for (std::size_t i = 0; i + 3 < lengths.size(); ++i) EXPECT_EQ(lengths[i], 71);
+  EXPECT_FALSE(asked.empty());
+  EXPECT_EQ(asked.find_first_not_of("qx"), std::string::npos) << asked;
+  // 2048 characters in 28 segments of 71 and one of 60; the lines below keep their segments.
+  const std::vector<std::string> after = Segments(memo);
+  ASSERT_EQ(after.size(), before.size() + 28);
+  for (std::size_t i = 0; i < 28; ++i) EXPECT_EQ(after[i].size(), 71u);
+  EXPECT_EQ(after[28].size(), 60u);
+  EXPECT_EQ(std::vector<std::string>(after.begin() + 29, after.end()), std::vector<std::string>(before.begin() + 1, before.end()));
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -311,6 +311,28 @@ TEST_F(CodeMemoWidgetTest, WheelScrollsByTheDesktopsLinesPerNotch) {
   EXPECT_EQ(editor.verticalScrollBar()->value(), 0);
 }
 
+TEST_F(CodeMemoWidgetTest, KeyReleasesAndTheWheelReachTheControlsEvents) {
+  std::vector<int> released;
+  Memo().OnKeyUp = [&](TCustomCodeMemo&, std::uint16_t& key, TShiftState) { released.push_back(key); };
+  QTest::keyClick(&editor, Qt::Key_A);
+  EXPECT_EQ(released, (std::vector<int>{'A'}));
+
+  Load(Lines(100));
+  int wheels = 0;
+  Memo().OnMouseWheel = [&](TCustomCodeMemo&, TShiftState, int delta, TPoint at, bool& handled) {
+    EXPECT_EQ(delta, -120);
+    EXPECT_EQ(at, (TPoint{50, 50}));
+    ++wheels;
+    handled = true;
+  };
+  Wheel(-120);
+  EXPECT_EQ(wheels, 1);
+  EXPECT_EQ(Memo().TopLine(), 0);  // the handler took the wheel: no scrolling
+  Memo().OnMouseWheel = nullptr;
+  Wheel(-120);
+  EXPECT_EQ(Memo().TopLine(), QGuiApplication::styleHints()->wheelScrollLines());
+}
+
 TEST_F(CodeMemoWidgetTest, ScrollBarsShowTheViewAndScrollIt) {
   Load(Lines(100) + std::string(300, 'w') + "\n");
   QScrollBar* vertical = editor.verticalScrollBar();
