@@ -17,7 +17,7 @@ TCustomCodeMemo::TCustomCodeMemo(TControlHost& host) : host_(host), store_(std::
   ClearLog();
   for (int key : {8, 33, 34, 35, 36, 37, 38, 39, 40}) shiftNeutral_.set(static_cast<std::size_t>(key));
   host_.AcceptDroppedFiles(settings().Has(smoProcessDroppedFiles));
-  font_ = TFont{"Courier New", 10};
+  metrics_.SetFont(TFont{"Courier New", 10});
   SetBounds(185, 89);
 }
 

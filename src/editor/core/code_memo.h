@@ -21,6 +21,7 @@
 #include "lang/tab_stops.h"
 #include "editor/core/text_store.h"
 #include "editor/core/undo_stack.h"
+#include "editor/core/view_metrics.h"
 #include "platform/canvas.h"
 #include "platform/control_host.h"
 #include "platform/messages.h"
@@ -88,20 +89,22 @@ class TCustomCodeMemo : public TStoreView, private IUndoReplay {
   void SetVirtualCaret(bool on, int column) noexcept;
   // Up, down and page moves set this just before SetSelection so that column tracking applies.
   void SetVerticalMovePending() noexcept { verticalMovePending_ = true; }
-  [[nodiscard]] bool CaretAfterEOLActive() const noexcept { return settings().Has(smoCaretAfterEOL) && fixedPitch_; }
+  [[nodiscard]] bool CaretAfterEOLActive() const noexcept { return settings().Has(smoCaretAfterEOL) && metrics_.FixedPitch(); }
 
   // --- view geometry ---
   [[nodiscard]] int TopLine() const noexcept { return view_.TopLine; }
   [[nodiscard]] int TopLineOffset() const noexcept { return view_.TopLineOffset; }
   [[nodiscard]] int LeftColumn() const noexcept { return leftColumn_; }
-  [[nodiscard]] int CharWidth() const noexcept { return charWidth_; }
-  [[nodiscard]] int LineHeight() const noexcept { return lineHeight_; }
-  [[nodiscard]] bool FixedPitch() const noexcept { return fixedPitch_; }
+  [[nodiscard]] int CharWidth() const noexcept { return metrics_.CharWidth(); }
+  [[nodiscard]] int LineHeight() const noexcept { return metrics_.LineHeight(); }
+  [[nodiscard]] bool FixedPitch() const noexcept { return metrics_.FixedPitch(); }
   [[nodiscard]] int TextLeft() const noexcept;
   [[nodiscard]] int VisibleColumns() const noexcept { return visibleColumns_; }
   [[nodiscard]] int VisibleRows() const noexcept { return view_.VisibleRows; }
   [[nodiscard]] int ThumbFactor() const noexcept { return thumbFactor_; }
-  [[nodiscard]] const TFont& Font() const noexcept { return font_; }
+  [[nodiscard]] const TFont& Font() const noexcept { return metrics_.Font(); }
+  // The font's measures and the measure of display lines the painter shares.
+  [[nodiscard]] const TViewMetrics& Metrics() const noexcept { return metrics_; }
   void SetFont(const TFont& font);
   enum class TScrollStyle : std::uint8_t { ssNone, ssHorizontal, ssVertical, ssBoth };
   // Measures the font (character width, line height, fixed pitch) through the host's metrics.
@@ -392,8 +395,8 @@ class TCustomCodeMemo : public TStoreView, private IUndoReplay {
 
   // Character widths of the 301 character codes a fixed-pitch font draws (all the cell width); empty for
   // a proportional font, whose runs are measured instead.
-  [[nodiscard]] const std::vector<int>& CharWidths() const noexcept { return charWidths_; }
-  [[nodiscard]] int FixedCell() const noexcept { return fixedCell_; }
+  [[nodiscard]] const std::vector<int>& CharWidths() const noexcept { return metrics_.CharWidths(); }
+  [[nodiscard]] int FixedCell() const noexcept { return metrics_.FixedCell(); }
   // The settings are re-applied with the next SMM_SETTINGSCHANGED: the whole text is reflowed then.
   void RequestReflow() noexcept { reflowPending_ = true; }
   [[nodiscard]] bool RedrawOn() const noexcept { return redraw_; }
@@ -706,11 +709,7 @@ class TCustomCodeMemo : public TStoreView, private IUndoReplay {
   bool insertMode_ = true;
 
   // View geometry.
-  TFont font_;
-  int charWidth_ = 8;
-  int lineHeight_ = 17;
-  bool fixedPitch_ = false;
-  bool fontMeasured_ = false;
+  TViewMetrics metrics_{host_};
   int leftColumn_ = 0;
   int thumbFactor_ = 1;
   int visibleColumns_ = 1;
@@ -740,7 +739,8 @@ class TCustomCodeMemo : public TStoreView, private IUndoReplay {
   void AutoscrollStep();
   void SetTopLine(int line);
   [[nodiscard]] int LineOfOffset(int offset);
-  [[nodiscard]] std::string DisplayText(const TLineNode* segment) const;
+  // The segment as the screen shows it (TABs expanded, style bytes along); empty for none.
+  [[nodiscard]] TDisplayLine DisplayLineOf(const TLineNode* segment) const;
 
   bool logging_ = true;
   bool replaying_ = false;
@@ -849,8 +849,6 @@ class TCustomCodeMemo : public TStoreView, private IUndoReplay {
   int width_ = 185;
   int height_ = 89;
   std::string aboutInfo_;
-  std::vector<int> charWidths_;  // empty, or 301 entries of fixedCell_
-  int fixedCell_ = 8;
   std::uint32_t lastDoubleClick_ = 0;
   // ===== end of private state of the message interface and properties =====
 

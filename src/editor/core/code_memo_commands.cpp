@@ -74,7 +74,7 @@ void TCustomCodeMemo::MoveVertically(int lines, bool extend, bool page) {
   const int caretColumn = virtualCaret_ ? virtualColumn_
                           : afterFinalBreak ? 0
                                             : TTextStore::DisplayColumn(caret - at.Start, at.Segment, Tabs());
-  const int x = virtualCaret_ ? TextLeft() + (virtualColumn_ - leftColumn_) * charWidth_ : PointFromOffset(caret).x;
+  const int x = virtualCaret_ ? TextLeft() + (virtualColumn_ - leftColumn_) * CharWidth() : PointFromOffset(caret).x;
 
   int target = at.Line + lines;
   if (lines < 0) {
@@ -357,7 +357,7 @@ void TCustomCodeMemo::ExecuteCommand(int action, int /*reserved*/, bool extend) 
       if (view_.TopLine > 0) {
         ScrollLines(-1);
         const TPoint p = PointFromOffset(view_.SelCaret);
-        if (p.y < 0 || p.y + lineHeight_ >= host_.ClientHeight()) ExecuteCommand(caUP, 0, false);
+        if (p.y < 0 || p.y + LineHeight() >= host_.ClientHeight()) ExecuteCommand(caUP, 0, false);
       }
       return;
     case caSCROLLDOWN:

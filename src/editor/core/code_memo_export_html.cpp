@@ -89,7 +89,7 @@ void TCustomCodeMemo::ExportHTML(TStream& stream, int start, int end) {
   // A line break right after <PRE> is not part of the page's text; anywhere else it would be a blank
   // first line.
   out += "<PRE>\r\n<FONT FACE=\"";
-  AppendHtmlText(out, font_.Name);
+  AppendHtmlText(out, Font().Name);
   out += "\">";
 
   THtmlRunWriter runs(out, plain.Text);

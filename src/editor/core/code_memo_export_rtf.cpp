@@ -101,7 +101,7 @@ void TCustomCodeMemo::ExportRTF(TStream& stream, int start, int end) {
   out += "{\\fonttbl ";
   out += Format("{\\f1 \\fnil\\fcharset%d ", kTextCharset);
   // A font name is text like any other: a brace or backslash in it must not end the table.
-  AppendRtfText(out, font_.Name);
+  AppendRtfText(out, Font().Name);
   out += ";}}\r\n";
   out += "{\\colortbl";
   for (TColor c : table) {
@@ -110,7 +110,7 @@ void TCustomCodeMemo::ExportRTF(TStream& stream, int start, int end) {
     out += Format("\\blue%d;", (c >> 16) & 0xFF);
   }
   out += "}\r\n";
-  out += Format("{\\f1\\fs%d\\cf0\\cb1 ", 2 * font_.Size);
+  out += Format("{\\f1\\fs%d\\cf0\\cb1 ", 2 * Font().Size);
 
   TRtfRunWriter runs(out, table);
   ForEachExportPart(*store_, range.From, range.To, [&](const TExportPart& part) {

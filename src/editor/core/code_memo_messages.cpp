@@ -340,8 +340,8 @@ LRESULT TCustomCodeMemo::CmFontChanged() {
   try {
     // The control's own settings follow its font; a language's settings decide for themselves.
     if (ActiveParserComponent() == nullptr) {
-      Settings().FontName = font_.Name;
-      Settings().FontSize = font_.Size;
+      Settings().FontName = Font().Name;
+      Settings().FontSize = Font().Size;
     }
     MeasureFont();
     ParserFontChanged();
@@ -481,8 +481,8 @@ LRESULT TCustomCodeMemo::SmmBlockIndent(WPARAM count, LPARAM useTabs) {
 LRESULT TCustomCodeMemo::SmmSettingsChanged() {
   RebuildShiftNeutralKeys();
   TSM_Settings& active = Settings();
-  if (!fontChanging_ && !active.FontName.empty() && (active.FontName != font_.Name || active.FontSize != font_.Size)) {
-    TFont font = font_;
+  if (!fontChanging_ && !active.FontName.empty() && (active.FontName != Font().Name || active.FontSize != Font().Size)) {
+    TFont font = Font();
     font.Name = active.FontName;
     font.Size = active.FontSize;
     SetFont(font);

@@ -24,43 +24,21 @@ TCustomCodeMemo::TMouseLine TCustomCodeMemo::MouseLineAt(int y) {
 }
 
 int TCustomCodeMemo::ColumnUnder(int x) const noexcept {
-  return leftColumn_ + std::max(0, x - TextLeft()) / std::max(1, charWidth_);
+  return leftColumn_ + std::max(0, x - TextLeft()) / std::max(1, CharWidth());
 }
 
 int TCustomCodeMemo::CharUnder(int x, int y) {
   if (x < TextLeft() || y < 0) return -1;
-  const int line = view_.TopLine + y / std::max(1, lineHeight_);
+  const int line = view_.TopLine + y / std::max(1, LineHeight());
   if (line >= store_->LineCount()) return -1;
   const TLineLocation at = store_->LineByIndex(line);
   const TLineNode* segment = at.Segment;
   if (segment == nullptr) return -1;
-  const std::string text = DisplayText(segment);
-  const int length = static_cast<int>(text.size());
-  int column = -1;
-  if (fixedPitch_) {
-    column = ColumnUnder(x);
-  } else {
-    int pos = TextLeft();
-    for (int c = leftColumn_; c < length; ++c) {
-      const int w = host_.Metrics().TextWidth(font_, std::string_view(&text[static_cast<std::size_t>(c)], 1));
-      if (x < pos + w) {
-        column = c;
-        break;
-      }
-      pos += w;
-    }
-  }
-  if (column < 0 || column >= length) return -1;
-  // The character whose display columns hold column: a TAB covers several.
-  const char* chars = segment->Text();
-  const int end = segment->EndsWithCR() ? segment->Length() - 1 : segment->Length();
-  int c = 0;
-  for (int i = 0; i < end; ++i) {
-    const int next = chars[i] == kTAB ? Tabs().NextTabStop(c) : c + 1;
-    if (column < next) return at.Start + i;
-    c = next;
-  }
-  return -1;
+  const TDisplayLine shown = DisplayLineOf(segment);
+  const TViewMetrics::TCell cell = metrics_.CellAt(shown, settings(), leftColumn_, x - TextLeft());
+  if (cell.Beyond) return -1;
+  // A TAB covers several display columns.
+  return at.Start + shown.ColumnToChar[static_cast<std::size_t>(cell.Column)];
 }
 
 int TCustomCodeMemo::MouseCaretAt(int x, int y) {
@@ -68,7 +46,7 @@ int TCustomCodeMemo::MouseCaretAt(int x, int y) {
   mousePastEnd_ = false;
   mouseColumn_ = 0;
   if (!CaretAfterEOLActive() || y < 0) return offset;
-  const int line = view_.TopLine + y / std::max(1, lineHeight_);
+  const int line = view_.TopLine + y / std::max(1, LineHeight());
   if (line >= store_->LineCount()) return offset;
   const TLineLocation at = store_->LineByIndex(line);
   const TLineNode* segment = at.Segment;
@@ -77,7 +55,7 @@ int TCustomCodeMemo::MouseCaretAt(int x, int y) {
   const int endIndex =
       std::max(0, segment->EndsWithCR() || segment->Next != nullptr ? segment->Length() - 1 : segment->Length());
   const int endColumn = TTextStore::DisplayColumn(endIndex, segment, Tabs());
-  const int cell = std::max(1, charWidth_);
+  const int cell = std::max(1, CharWidth());
   mouseColumn_ = leftColumn_ + (std::max(0, x - TextLeft()) + cell / 2) / cell;
   if (mouseColumn_ <= endColumn) return offset;
   mousePastEnd_ = true;
@@ -101,9 +79,9 @@ TCustomCodeMemo::TGuide TCustomCodeMemo::GuideUnder(int x, int y) {
   const bool wrap = settings().Has(smoWordWrap) && settings().Has(smoShowWrapColumn) && WrapAtColumn() == column;
   if (!margin && !wrap) return TGuide::gNone;
   // Over the text of its line the pointer selects text as anywhere else.
-  const int line = view_.TopLine + y / std::max(1, lineHeight_);
+  const int line = view_.TopLine + y / std::max(1, LineHeight());
   if (line < store_->LineCount()) {
-    const int length = static_cast<int>(DisplayText(store_->LineByIndex(line).Segment).size());
+    const int length = TViewMetrics::ShownLength(DisplayLineOf(store_->LineByIndex(line).Segment));
     if (length >= column) return TGuide::gNone;
   }
   return margin ? TGuide::gRightMargin : TGuide::gWrapColumn;
@@ -198,7 +176,7 @@ void TCustomCodeMemo::PlaceGuideDrag(int x) {
   // Past the last visible column there is nowhere to draw it, but the column still follows the pointer.
   guideDragX_ = guideDragColumn_ >= leftColumn_ + visibleColumns_
                     ? -1
-                    : TextLeft() + (guideDragColumn_ - leftColumn_) * charWidth_;
+                    : TextLeft() + (guideDragColumn_ - leftColumn_) * CharWidth();
   if (guideDragX_ == oldX) return;
   InvalidateGuide(oldX);
   InvalidateGuide(guideDragX_);
@@ -219,7 +197,7 @@ void TCustomCodeMemo::MoveGuideDrag(int x, int y) {
   // takes the old line with it.
   const int left = leftColumn_;
   const int width = host_.ClientWidth();
-  const int cell = std::max(1, charWidth_);
+  const int cell = std::max(1, CharWidth());
   if ((x < TextLeft() - Margin() || x < 2 * cell) && left > 0) {
     ScrollTo(left - 1, view_.TopLine, true);
   } else if (x > width || (guideDrag_ == TGuide::gRightMargin && x > width - 2 * cell)) {

@@ -105,30 +105,8 @@ void TCustomCodeMemo::SetInsertMode(bool on) noexcept {
 // Font and geometry
 
 void TCustomCodeMemo::MeasureFont() {
-  // Measured in bold italic, the widest face a style can ask for: a font is fixed-pitch only when even
-  // that face draws i as wide as W.
-  const TFontMetrics& metrics = host_.Metrics();
-  TFont boldItalic = font_;
-  boldItalic.Style = static_cast<std::uint8_t>(boldItalic.Style | fsBold | fsItalic);
-  const TTextMetrics tm = metrics.Metrics(boldItalic);
-  const int spacing = tm.ExternalLeading + 1;
-  const int height = tm.Height > 0 ? tm.Height : 17;
-  charWidth_ = tm.AveCharWidth > 0 ? tm.AveCharWidth : 7;
-  fixedPitch_ = metrics.TextWidth(boldItalic, "i") == metrics.TextWidth(boldItalic, "W");
-  charWidths_.clear();
-  fixedCell_ = 8;
-  if (fixedPitch_) {
-    // The cell is the normal face's: re-read the average width there and take W's width as the cell of
-    // every character code the painter looks up.
-    const int normalWidth = metrics.Metrics(font_).AveCharWidth;
-    if (normalWidth > 0) charWidth_ = normalWidth;
-    const int cell = metrics.TextWidth(font_, "W");
-    if (cell > 0) fixedCell_ = cell;
-    charWidths_.assign(301, fixedCell_);
-  }
-  lineHeight_ = height + spacing;
-  fontMeasured_ = true;
-  if (!fixedPitch_) SetVirtualCaret(false, 0);
+  metrics_.MeasureFont();
+  if (!FixedPitch()) SetVirtualCaret(false, 0);
   Resize();
 }
 
@@ -139,12 +117,12 @@ int TCustomCodeMemo::TextLeft() const noexcept {
 void TCustomCodeMemo::Resize() {
   const int width = host_.ClientWidth();
   const int height = host_.ClientHeight();
-  if (!fontMeasured_) {
+  if (!metrics_.FontMeasured()) {
     visibleColumns_ = 80;
     view_.VisibleRows = 40;
   } else {
-    visibleColumns_ = std::max(0, (width - TextLeft()) / charWidth_);
-    view_.VisibleRows = std::max(0, height / lineHeight_);
+    visibleColumns_ = std::max(0, (width - TextLeft()) / CharWidth());
+    view_.VisibleRows = std::max(0, height / LineHeight());
   }
   const bool widthChanged = width != lastClientWidth_;
   lastClientWidth_ = width;
@@ -178,7 +156,7 @@ void TCustomCodeMemo::ScrollTo(int column, int line, bool redraw) {
 void TCustomCodeMemo::ScrollCaretIntoView(int offset) {
   const int clientWidth = host_.ClientWidth();
   const int clientHeight = host_.ClientHeight();
-  if (TextLeft() >= clientWidth || clientHeight == 0 || lineHeight_ <= 0) return;
+  if (TextLeft() >= clientWidth || clientHeight == 0 || LineHeight() <= 0) return;
   const int oldTop = view_.TopLine;
   const int oldLeft = leftColumn_;
   const int lineCount = store_->LineCount();
@@ -189,8 +167,8 @@ void TCustomCodeMemo::ScrollCaretIntoView(int offset) {
   const int line = at.Line;
   int top = view_.TopLine;
   if (line < top) top = std::max(0, line);
-  const int rows = clientHeight / lineHeight_;
-  if (clientHeight > lineHeight_ && (line - top + 1) * lineHeight_ > clientHeight)
+  const int rows = clientHeight / LineHeight();
+  if (clientHeight > LineHeight() && (line - top + 1) * LineHeight() > clientHeight)
     top = std::min(std::max(top, line + 1 - std::max(rows, 1)), std::max(0, lineCount - 1));
   if (top != view_.TopLine) SetTopLine(top);
 
@@ -200,7 +178,7 @@ void TCustomCodeMemo::ScrollCaretIntoView(int offset) {
                           : segment != nullptr ? TTextStore::DisplayColumn(offset - at.Start, segment, Tabs())
                                                : 0;
   auto caretX = [&] {
-    if (virtualCaret_) return TextLeft() + (virtualColumn_ - leftColumn_) * charWidth_;
+    if (virtualCaret_) return TextLeft() + (virtualColumn_ - leftColumn_) * CharWidth();
     return PixelOfColumn(caretColumn, segment);
   };
   const int segmentLength = segment != nullptr ? segment->Length() : 0;
@@ -247,7 +225,7 @@ void TCustomCodeMemo::SyncScrollBars() {
 }
 
 void TCustomCodeMemo::HScroll(int code, int thumb) {
-  const int page = host_.ClientWidth() / std::max(1, charWidth_);
+  const int page = host_.ClientWidth() / std::max(1, CharWidth());
   int column = leftColumn_;
   switch (code) {
     case kLineUp: column -= 1; break;
@@ -264,7 +242,7 @@ void TCustomCodeMemo::HScroll(int code, int thumb) {
 }
 
 void TCustomCodeMemo::VScroll(int code, int thumb) {
-  const int page = host_.ClientHeight() / std::max(1, lineHeight_);
+  const int page = host_.ClientHeight() / std::max(1, LineHeight());
   int line = view_.TopLine;
   switch (code) {
     case kLineUp: line -= 1; break;
@@ -314,7 +292,7 @@ void TCustomCodeMemo::AutoscrollStep() {
     stepped = true;
   } else if (vertical && p.y > height && view_.TopLine < store_->LineCount() - 1) {
     ScrollTo(leftColumn_, view_.TopLine + 1, true);
-    view_.SelCaret = OffsetFromPoint(TextLeft(), std::max(0, view_.VisibleRows - 1) * lineHeight_);
+    view_.SelCaret = OffsetFromPoint(TextLeft(), std::max(0, view_.VisibleRows - 1) * LineHeight());
     stepped = true;
   } else if (horizontal && p.x < TextLeft() && leftColumn_ > 0) {
     ScrollTo(leftColumn_ - 1, view_.TopLine, true);
@@ -338,44 +316,21 @@ void TCustomCodeMemo::AutoscrollStep() {
 // ---------------------------------------------------------------------------------------------
 // Offsets and pixels
 
-std::string TCustomCodeMemo::DisplayText(const TLineNode* segment) const {
-  std::string text;
-  if (segment == nullptr) return text;
-  const int end = segment->EndsWithCR() ? segment->Length() - 1 : segment->Length();
-  const char* chars = segment->Text();
-  for (int i = 0; i < end; ++i) {
-    if (chars[i] == kTAB) text.append(static_cast<std::size_t>(settings().Tabs.NextTabStop(static_cast<int>(text.size())) -
-                                                               static_cast<int>(text.size())),
-                                      ' ');
-    else text += chars[i];
-  }
-  return text;
+TDisplayLine TCustomCodeMemo::DisplayLineOf(const TLineNode* segment) const {
+  TDisplayLine line;
+  if (segment != nullptr) BuildDisplayLine(line, *segment, 0, 0, 0, settings().Tabs);
+  return line;
 }
 
 int TCustomCodeMemo::PixelOfColumn(int column, const TLineNode* segment) const {
   if (column < leftColumn_) return -1;
   if (segment == nullptr) return TextLeft();
-  if (fixedPitch_) {
-    const int shown = std::min(column, static_cast<int>(DisplayText(segment).size()));
-    return TextLeft() + std::max(0, shown - leftColumn_) * charWidth_;
-  }
-  const std::string text = DisplayText(segment);
-  const int end = std::min(column, static_cast<int>(text.size()));
-  if (end <= leftColumn_) return TextLeft();
-  const std::string_view run(text.data() + leftColumn_, static_cast<std::size_t>(end - leftColumn_));
-  return TextLeft() + host_.Metrics().TextWidth(font_, run) + host_.Metrics().Metrics(font_).Overhang;
+  return TextLeft() + metrics_.ColumnOffset(DisplayLineOf(segment), settings(), leftColumn_, column);
 }
 
 int TCustomCodeMemo::ColumnAtPixel(int x, const TLineNode* segment) const {
-  const std::string text = DisplayText(segment);
-  const int length = static_cast<int>(text.size());
-  int pos = TextLeft();
-  for (int column = leftColumn_; column < length; ++column) {
-    const int w = fixedPitch_ ? charWidth_ : host_.Metrics().TextWidth(font_, std::string_view(&text[static_cast<std::size_t>(column)], 1));
-    if (x < pos + w) return x < pos + w / 2 || x < pos ? column : column + 1;
-    pos += w;
-  }
-  return std::max(length, leftColumn_);
+  const TViewMetrics::TCell cell = metrics_.CellAt(DisplayLineOf(segment), settings(), leftColumn_, x - TextLeft());
+  return cell.Beyond || !cell.RightHalf ? cell.Column : cell.Column + 1;
 }
 
 TPoint TCustomCodeMemo::PointFromOffset(int offset) {
@@ -384,11 +339,11 @@ TPoint TCustomCodeMemo::PointFromOffset(int offset) {
   if (row < 0) return {-1, -1};
   const TLineNode* segment = at.Line < store_->LineCount() ? at.Segment : nullptr;
   const int column = segment != nullptr ? TTextStore::DisplayColumn(offset - at.Start, segment, Tabs()) : 0;
-  return {PixelOfColumn(column, segment), row * lineHeight_};
+  return {PixelOfColumn(column, segment), row * LineHeight()};
 }
 
 int TCustomCodeMemo::OffsetFromPoint(int x, int y) {
-  const int rowHeight = std::max(1, lineHeight_);
+  const int rowHeight = std::max(1, LineHeight());
   const int row = y >= 0 ? y / rowHeight : -((-y + rowHeight - 1) / rowHeight);
   const int line = std::max(0, view_.TopLine + row);
   if (line >= store_->LineCount()) return store_->TextLength();
@@ -403,18 +358,18 @@ int TCustomCodeMemo::OffsetFromPoint(int x, int y) {
 void TCustomCodeMemo::PlaceCaret() {
   if (!host_.Focused()) return;
   TPoint p = PointFromOffset(view_.SelCaret);
-  if (virtualCaret_) p.x = TextLeft() + (virtualColumn_ - leftColumn_) * charWidth_;
+  if (virtualCaret_) p.x = TextLeft() + (virtualColumn_ - leftColumn_) * CharWidth();
   if (p.x < TextLeft() || p.x >= host_.ClientWidth() || p.y < 0 || p.y >= host_.ClientHeight()) return;
   int width = 2;
   if (!insertMode_ && settings().Has(smoBlockOverwriteCursor)) {
-    width = charWidth_;
+    width = CharWidth();
     const TLineLocation at = store_->LocateOffset(view_.SelCaret);
     if (!virtualCaret_ && at.Segment != nullptr && view_.SelCaret < store_->TextLength()) {
       const char c = at.Segment->Text()[view_.SelCaret - at.Start];
-      if (c != kCR && c != kTAB) width = host_.Metrics().TextWidth(font_, std::string_view(&c, 1));
+      if (c != kCR && c != kTAB) width = host_.Metrics().TextWidth(Font(), std::string_view(&c, 1));
     }
   }
-  host_.CreateCaret(width, lineHeight_);
+  host_.CreateCaret(width, LineHeight());
   host_.SetCaretPos(p);
 }
 

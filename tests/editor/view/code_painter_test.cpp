@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "editor/core/code_memo_hosting.h"
@@ -480,6 +483,39 @@ TEST_F(PainterTest, ProportionalRunsAreMeasuredAndDrawnWithoutAdvances) {
   EXPECT_EQ(runs[1].At.x, memo.TextLeft() + width);
   EXPECT_EQ(runs[0].Rect.right, runs[1].At.x);
   for (const TCanvasOp& op : runs) EXPECT_EQ(op.Advances, 0);
+}
+
+// Bold, italic and bold italic runs in a proportional face: every run is drawn where the control puts
+// its first column, so the caret and a click land on the characters as drawn.
+TEST_F(PainterTest, StyledProportionalRunsStartWhereTheControlPutsTheirColumns) {
+  host.SetMetrics(std::make_unique<THeadlessProportionalMetrics>());
+  memo.MeasureFont();
+  ASSERT_FALSE(memo.FixedPitch());
+  const std::uint8_t faces[] = {0, fsBold, fsItalic, fsBold | fsItalic};
+  for (int i = 1; i < 4; ++i) {
+    TEffect effect;
+    effect.FontStyle = faces[i];
+    memo.Settings().SetEffect(i, effect);
+    memo.Settings().SetMap(i, i);
+  }
+  Load("Wim iW mmx\n");
+  const std::uint8_t styles[] = {1, 1, 0, 2, 2, 3, 3, 0, 1, 2, 0};
+  ASSERT_EQ(memo.SetStyles(0, 0, styles, sizeof styles), 11);
+  const TLineNode* line = memo.Store().FirstSegment();
+  for (const int left : {0, 2}) {
+    memo.ScrollTo(left, 0, false);
+    Paint();
+    const std::vector<TCanvasOp> runs = RowRuns(0);
+    ASSERT_GE(runs.size(), 6u);
+    int column = left;
+    for (const TCanvasOp& op : runs) {
+      EXPECT_EQ(op.At.x, memo.PixelOfColumn(column, line)) << op.Text;
+      EXPECT_EQ(memo.ColumnAtPixel(op.At.x, line), column) << op.Text;
+      column += static_cast<int>(op.Text.size());
+    }
+    EXPECT_EQ(column, 10);
+    EXPECT_EQ(runs.back().Rect.right, memo.PixelOfColumn(column, line));
+  }
 }
 
 TEST_F(PainterTest, PaintEndsWithTheCaretAsABarOrAsABlockInOverwriteMode) {
