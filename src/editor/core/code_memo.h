@@ -144,6 +144,9 @@ class TCustomCodeMemo : public TStoreView, private IUndoReplay {
   // LongestLine stays the longest segment, which the reflow relies on.
   [[nodiscard]] int DisplayExtent() const noexcept { return displayExtent_; }
   void WidenDisplayExtent(int columns) noexcept { displayExtent_ = std::max(displayExtent_, columns); }
+  // What the horizontal scroll bar spans: the longest segment or the widest painted line. ScrollTo
+  // takes every column of it, so the thumb at the bar's end stays there.
+  [[nodiscard]] int HorizontalExtent() const noexcept { return std::max(store_->LongestLine(), displayExtent_); }
   void DoEnter();
   void DoExit();
   [[nodiscard]] bool InsertMode() const noexcept { return insertMode_; }
@@ -269,6 +272,8 @@ class TCustomCodeMemo : public TStoreView, private IUndoReplay {
   // --- store view ---
   TViewState& ViewState() noexcept override { return view_; }
   void StoreTextChanged(int start, int extent) override;
+  // The text went as a whole (a load, a clear): the horizontal range starts again from what is painted.
+  void StoreEmptied() override;
   [[nodiscard]] TWrapSettings WrapSettings() const override;
   [[nodiscard]] const TTabStops* TabStops() const override { return &activeSettings_->Tabs; }
 

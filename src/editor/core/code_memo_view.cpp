@@ -134,13 +134,15 @@ void TCustomCodeMemo::Resize() {
 // ---------------------------------------------------------------------------------------------
 // Scrolling
 
+void TCustomCodeMemo::StoreEmptied() { displayExtent_ = 0; }
+
 void TCustomCodeMemo::SetTopLine(int line) {
   view_.TopLine = line;
   store_->RefreshTopLine(*this);
 }
 
 void TCustomCodeMemo::ScrollTo(int column, int line, bool redraw) {
-  column = std::clamp(column, 0, std::max(0, store_->LongestLine() - 1));
+  column = std::clamp(column, 0, std::max(0, HorizontalExtent() - 1));
   line = std::clamp(line, 0, std::max(0, store_->LineCount() - 1));
   const bool moved = line != view_.TopLine || column != leftColumn_;
   leftColumn_ = column;
@@ -205,7 +207,7 @@ void TCustomCodeMemo::SyncScrollBars() {
   const bool vertical = ScrollBars() == TScrollStyle::ssVertical || ScrollBars() == TScrollStyle::ssBoth;
   TScrollInfo h;
   h.Page = horizontal ? visibleColumns_ : 0;
-  h.Max = settings().Has(smoWordWrap) || !horizontal ? 0 : std::max(store_->LongestLine(), displayExtent_);
+  h.Max = settings().Has(smoWordWrap) || !horizontal ? 0 : HorizontalExtent();
   h.Pos = leftColumn_;
   h.Enabled = horizontal && h.Max > h.Page;
   host_.SetScrollInfo(TScrollBarKind::sbHorizontal, h);
@@ -235,7 +237,7 @@ void TCustomCodeMemo::HScroll(int code, int thumb) {
     case kThumbPosition:
     case kThumbTrack: column = thumb; break;
     case kTop: column = 0; break;
-    case kBottom: column = store_->LongestLine(); break;
+    case kBottom: column = HorizontalExtent(); break;
     default: return;
   }
   ScrollTo(column, view_.TopLine, true);
@@ -298,7 +300,7 @@ void TCustomCodeMemo::AutoscrollStep() {
     ScrollTo(leftColumn_ - 1, view_.TopLine, true);
     view_.SelCaret = OffsetFromPoint(TextLeft(), p.y);
     stepped = true;
-  } else if (horizontal && p.x > width && leftColumn_ < store_->LongestLine() - 1) {
+  } else if (horizontal && p.x > width && leftColumn_ < HorizontalExtent() - 1) {
     ScrollTo(leftColumn_ + 1, view_.TopLine, true);
     view_.SelCaret = OffsetFromPoint(width - 1, p.y);
     stepped = true;

@@ -518,6 +518,42 @@ TEST_F(PainterTest, StyledProportionalRunsStartWhereTheControlPutsTheirColumns) 
   }
 }
 
+// The horizontal range is the widest display line painted since the text was loaded or cleared, and
+// ScrollTo takes every position of the bar showing it: the thumb dragged to the end stays there.
+TEST_F(PainterTest, HorizontalRangeFollowsTheTextAndItsEndStays) {
+  memo.Tabs().SetTabDefault(8);
+  Load(std::string(12, '\t') + "x\n");  // 14 stored characters, 98 display columns with the line break
+  Paint();
+  const TScrollInfo bar = host.ScrollBars[TScrollBarKind::sbHorizontal];
+  ASSERT_EQ(bar.Max, 98);
+  ASSERT_EQ(bar.Page, memo.VisibleColumns());
+  const int end = bar.Max - bar.Page + 1;  // the thumb's last position
+  memo.HScroll(5, end);                    // thumb tracking
+  EXPECT_EQ(memo.LeftColumn(), end);
+  Paint();
+  EXPECT_EQ(host.ScrollBars[TScrollBarKind::sbHorizontal].Pos, end);
+  memo.ScrollTo(1000, 0, false);
+  EXPECT_EQ(memo.LeftColumn(), 97);
+
+  const std::vector<std::pair<const char*, std::function<void()>>> resets = {
+      {"clear", [&] { memo.Clear(); }},
+      {"load", [&] { memo.Perform(WM_SETTEXT, 0, reinterpret_cast<LPARAM>("short")); }},
+      {"store switch", [&] {
+         auto store = std::make_shared<TTextStore>();
+         memo.Perform(SMM_TEXTSTORE, 1, reinterpret_cast<LPARAM>(&store));
+       }},
+  };
+  for (const auto& [name, reset] : resets) {
+    Load(std::string(12, '\t') + "x\n");
+    Paint();
+    ASSERT_EQ(host.ScrollBars[TScrollBarKind::sbHorizontal].Max, 98) << name;
+    reset();
+    Paint();
+    EXPECT_EQ(host.ScrollBars[TScrollBarKind::sbHorizontal].Max, memo.Store().LongestLine()) << name;
+    EXPECT_EQ(memo.LeftColumn(), 0) << name;
+  }
+}
+
 TEST_F(PainterTest, PaintEndsWithTheCaretAsABarOrAsABlockInOverwriteMode) {
   Load("abc\ndef\n");
   memo.SetSelection(5, 5);  // line 1, column 1
