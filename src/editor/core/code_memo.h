@@ -826,6 +826,8 @@ class TCustomCodeMemo : public TStoreView, private IUndoReplay {
   void NoteWrapApplied();
   [[nodiscard]] bool WrapChangedSinceApplied() const;
   void ReapplySettings() { Perform(SMM_SETTINGSCHANGED); }
+  // TabDefault or TabColumns changed: the settings are re-applied and wrapped text flows again.
+  void TabStopsChanged();
   void RecreateWindow();
   // The client width, or the control's width where the host has no client area.
   [[nodiscard]] int MeasuredWidth() const noexcept;

@@ -273,6 +273,12 @@ void TCustomCodeMemo::SetRightMargin(int column) {
   ReapplySettings();
 }
 
+void TCustomCodeMemo::TabStopsChanged() {
+  // A TAB's width decides where a wrapped line breaks.
+  if (settings().Has(smoWordWrap)) RequestReflow();
+  ReapplySettings();
+}
+
 void TCustomCodeMemo::SetGutterColor(TColor color) {
   Settings().GutterColor = color;
   ReapplySettings();
