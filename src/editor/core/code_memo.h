@@ -383,6 +383,9 @@ class TCustomCodeMemo : public TStoreView, private IUndoReplay {
   bool HideSelection = true;
   bool MonoPrint = true;
   bool Visible = true;
+  // A print job of this control is running: the screen shows what it showed, scroll bars included.
+  [[nodiscard]] bool Printing() const noexcept { return printing_; }
+  void SetPrinting(bool on) noexcept { printing_ = on; }
   TCursor HyperCursor = 0;
   TSM_ClipFormats ClipCopyFormats{TSM_ClipFormat::smTEXT, TSM_ClipFormat::smRTF};
   TSM_PropEdPages VisiblePropEdPages = TSM_PropEdPages::FromBits(kAllPropEdPages);
@@ -842,6 +845,7 @@ class TCustomCodeMemo : public TStoreView, private IUndoReplay {
   bool highlighting_ = true;
   bool reflowPending_ = false;
   bool showFocusLine_ = false;
+  bool printing_ = false;
   const TSM_Settings* appliedSettings_ = nullptr;
   const TCustomCodeMemoParser* appliedParser_ = nullptr;
   bool appliedWordWrap_ = false;

@@ -203,6 +203,8 @@ void TCustomCodeMemo::ScrollCaretIntoView(int offset) {
 
 void TCustomCodeMemo::SyncScrollBars() {
   if (Updating() || (host_.ClientWidth() <= 0 && host_.ClientHeight() <= 0)) return;
+  // What is not on screen now keeps the bars it showed; the next paint after it comes back sets them.
+  if ((!Visible && !DesignMode()) || printing_ || Loading() || Destroying()) return;
   const bool horizontal = ScrollBars() == TScrollStyle::ssHorizontal || ScrollBars() == TScrollStyle::ssBoth;
   const bool vertical = ScrollBars() == TScrollStyle::ssVertical || ScrollBars() == TScrollStyle::ssBoth;
   TScrollInfo h;

@@ -44,10 +44,10 @@ TCodePainter::TViewKey TCodePainter::CurrentKey() const {
 void TCodePainter::Paint(TCanvas& canvas) {
   const int width = host_.ClientWidth();
   const int height = host_.ClientHeight();
-  // A hidden control (outside design mode), one that is loading or going away, or one whose updates
-  // are locked shows what it showed: the paint after the change draws it.
+  // A hidden control (outside design mode), one that is printing, loading or going away, or one whose
+  // updates are locked shows what it showed: the paint after the change draws it.
   if (memo_.Updating() || width <= 0 || height <= 0) return;
-  if ((!memo_.Visible && !memo_.DesignMode()) || memo_.Loading() || memo_.Destroying()) return;
+  if ((!memo_.Visible && !memo_.DesignMode()) || memo_.Printing() || memo_.Loading() || memo_.Destroying()) return;
   if (host_.Focused() && !memo_.DesignMode()) host_.DestroyCaret();
   TPaintRequest request;
   request.Area = TRect(0, 0, width, height);

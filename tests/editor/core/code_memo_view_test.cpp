@@ -224,6 +224,33 @@ TEST_F(ViewTest, AutoscrollStepsOncePerTickWhileTheButtonIsDown) {
   EXPECT_EQ(host.ActiveTimers(), 0u);
 }
 
+// A hidden control, and one that is printing, leave the scroll bars as they are: what they would
+// show is not on screen.
+TEST_F(ViewTest, HiddenOrPrintingControlLeavesTheScrollBarsAlone) {
+  std::string text;
+  for (int i = 0; i < 40; ++i) text += "line\r";
+  Load(text);
+  for (const bool hidden : {true, false}) {
+    memo.Visible = !hidden;
+    memo.SetPrinting(!hidden);
+    host.ScrollBars.clear();
+    memo.ScrollTo(0, 5, true);
+    memo.SyncScrollBars();
+    EXPECT_TRUE(host.ScrollBars.empty()) << (hidden ? "hidden" : "printing");
+    memo.ScrollTo(0, 0, false);
+  }
+  memo.Visible = true;
+  memo.SetPrinting(false);
+  memo.SyncScrollBars();
+  EXPECT_EQ(host.ScrollBars[TScrollBarKind::sbVertical].Max, memo.Store().LineCount());
+  // In design mode a hidden control is still drawn, and so are its bars.
+  memo.Visible = false;
+  memo.SetDesignMode(true);
+  host.ScrollBars.clear();
+  memo.SyncScrollBars();
+  EXPECT_FALSE(host.ScrollBars.empty());
+}
+
 TEST_F(ViewTest, WheelScrollsBySystemLines) {
   std::string text;
   for (int i = 0; i < 40; ++i) text += "line\r";

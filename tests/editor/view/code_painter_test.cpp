@@ -133,6 +133,13 @@ TEST_F(PainterTest, AHiddenControlPaintsNothingUntilItIsShown) {
   memo.Visible = true;
   Paint();
   EXPECT_EQ(RowText(0), "axlpha");
+  // A print job of the control leaves the screen alone too.
+  memo.SetPrinting(true);
+  memo.KeyPress(key);
+  EXPECT_TRUE(Paint().Ops.empty());
+  memo.SetPrinting(false);
+  Paint();
+  EXPECT_EQ(RowText(0), "axxlpha");
 }
 
 TEST_F(PainterTest, LinesPastTheEndAndAnEmptyTextAreFilledWithThePlainBackground) {
