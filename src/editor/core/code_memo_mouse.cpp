@@ -407,7 +407,10 @@ void TCustomCodeMemo::MouseMove(TShiftState shift, int x, int y) {
   if (GuideDragging()) {
     MoveGuideDrag(x, y);
   } else if (mouseSelecting_) {
-    const bool outside = y < 0 || y > host_.ClientHeight() || x < TextLeft() || x > host_.ClientWidth();
+    // Over the margin strip the selection stops at the first visible column; only the gutter and the
+    // space past the client area scroll. (The two-character zones at the edges are a drag's.)
+    const bool outside =
+        y < 0 || y > host_.ClientHeight() || x < TextLeft() - Margin() || x > host_.ClientWidth();
     if (outside) {
       BeginAutoscroll(TPoint{x, y});
       UpdateAutoscroll(TPoint{x, y});
