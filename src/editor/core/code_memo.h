@@ -94,14 +94,14 @@ class TCustomCodeMemo : public TStoreView, private IUndoReplay {
   // --- view geometry ---
   [[nodiscard]] int TopLine() const noexcept { return view_.TopLine; }
   [[nodiscard]] int TopLineOffset() const noexcept { return view_.TopLineOffset; }
-  [[nodiscard]] int LeftColumn() const noexcept { return leftColumn_; }
+  [[nodiscard]] int LeftColumn() const noexcept { return metrics_.LeftColumn(); }
   [[nodiscard]] int CharWidth() const noexcept { return metrics_.CharWidth(); }
   [[nodiscard]] int LineHeight() const noexcept { return metrics_.LineHeight(); }
   [[nodiscard]] bool FixedPitch() const noexcept { return metrics_.FixedPitch(); }
-  [[nodiscard]] int TextLeft() const noexcept;
-  [[nodiscard]] int VisibleColumns() const noexcept { return visibleColumns_; }
+  [[nodiscard]] int TextLeft() const noexcept { return TViewMetrics::TextLeft(settings()); }
+  [[nodiscard]] int VisibleColumns() const noexcept { return metrics_.VisibleColumns(); }
   [[nodiscard]] int VisibleRows() const noexcept { return view_.VisibleRows; }
-  [[nodiscard]] int ThumbFactor() const noexcept { return thumbFactor_; }
+  [[nodiscard]] int ThumbFactor() const noexcept { return metrics_.ThumbFactor(); }
   [[nodiscard]] const TFont& Font() const noexcept { return metrics_.Font(); }
   // The font's measures and the measure of display lines the painter shares.
   [[nodiscard]] const TViewMetrics& Metrics() const noexcept { return metrics_; }
@@ -115,8 +115,12 @@ class TCustomCodeMemo : public TStoreView, private IUndoReplay {
   void ScrollCaretIntoView(int offset);
   [[nodiscard]] TPoint PointFromOffset(int offset);
   [[nodiscard]] int OffsetFromPoint(int x, int y);
-  [[nodiscard]] int PixelOfColumn(int column, const TLineNode* segment) const;
-  [[nodiscard]] int ColumnAtPixel(int x, const TLineNode* segment) const;
+  [[nodiscard]] int PixelOfColumn(int column, const TLineNode* segment) const {
+    return metrics_.PixelOfColumn(column, segment, settings());
+  }
+  [[nodiscard]] int ColumnAtPixel(int x, const TLineNode* segment) const {
+    return metrics_.ColumnAtPixel(x, segment, settings());
+  }
   void SyncScrollBars();
   // Scroll-bar and wheel input: codes as the scroll messages carry them.
   void HScroll(int code, int thumb);
@@ -140,13 +144,13 @@ class TCustomCodeMemo : public TStoreView, private IUndoReplay {
   // and every paint a pass over a million segments.
   void MarkShownRows(std::uint32_t flags) noexcept;
   [[nodiscard]] bool TakeRepaintAllRequest() noexcept { return std::exchange(repaintAllRequested_, false); }
-  // The horizontal scroll extent: the widest display line painted so far (TABs expanded). The store's
+  // The widest display line painted since the text last went as a whole (TABs expanded). The store's
   // LongestLine stays the longest segment, which the reflow relies on.
-  [[nodiscard]] int DisplayExtent() const noexcept { return displayExtent_; }
-  void WidenDisplayExtent(int columns) noexcept { displayExtent_ = std::max(displayExtent_, columns); }
+  [[nodiscard]] int DisplayExtent() const noexcept { return metrics_.DisplayExtent(); }
+  void WidenDisplayExtent(int columns) noexcept { metrics_.WidenDisplayExtent(columns); }
   // What the horizontal scroll bar spans: the longest segment or the widest painted line. ScrollTo
   // takes every column of it, so the thumb at the bar's end stays there.
-  [[nodiscard]] int HorizontalExtent() const noexcept { return std::max(store_->LongestLine(), displayExtent_); }
+  [[nodiscard]] int HorizontalExtent() const noexcept { return std::max(store_->LongestLine(), DisplayExtent()); }
   void DoEnter();
   void DoExit();
   [[nodiscard]] bool InsertMode() const noexcept { return insertMode_; }
@@ -718,9 +722,6 @@ class TCustomCodeMemo : public TStoreView, private IUndoReplay {
 
   // View geometry.
   TViewMetrics metrics_{host_};
-  int leftColumn_ = 0;
-  int thumbFactor_ = 1;
-  int visibleColumns_ = 1;
   int lastClientWidth_ = -1;
   int autoscrollTimer_ = 0;
   TPoint autoscrollPoint_;
@@ -747,8 +748,9 @@ class TCustomCodeMemo : public TStoreView, private IUndoReplay {
   void AutoscrollStep();
   void SetTopLine(int line);
   [[nodiscard]] int LineOfOffset(int offset);
-  // The segment as the screen shows it (TABs expanded, style bytes along); empty for none.
-  [[nodiscard]] TDisplayLine DisplayLineOf(const TLineNode* segment) const;
+  [[nodiscard]] TDisplayLine DisplayLineOf(const TLineNode* segment) const {
+    return TViewMetrics::DisplayLineOf(segment, settings());
+  }
 
   bool logging_ = true;
   bool replaying_ = false;
@@ -838,7 +840,6 @@ class TCustomCodeMemo : public TStoreView, private IUndoReplay {
   std::unique_ptr<TCodeMemoStrings> lines_;
   bool redraw_ = true;
   bool repaintAllRequested_ = true;
-  int displayExtent_ = 0;
   bool updatesLocked_ = false;
   bool destroying_ = false;
   bool fontChanging_ = false;

@@ -74,7 +74,7 @@ void TCustomCodeMemo::MoveVertically(int lines, bool extend, bool page) {
   const int caretColumn = virtualCaret_ ? virtualColumn_
                           : afterFinalBreak ? 0
                                             : TTextStore::DisplayColumn(caret - at.Start, at.Segment, Tabs());
-  const int x = virtualCaret_ ? TextLeft() + (virtualColumn_ - leftColumn_) * CharWidth() : PointFromOffset(caret).x;
+  const int x = virtualCaret_ ? TextLeft() + (virtualColumn_ - LeftColumn()) * CharWidth() : PointFromOffset(caret).x;
 
   int target = at.Line + lines;
   if (lines < 0) {
@@ -105,7 +105,7 @@ void TCustomCodeMemo::MoveVertically(int lines, bool extend, bool page) {
   }
   if (page) {
     const int top = std::clamp(view_.TopLine + lines, 0, std::max(0, lineCount - 1));
-    ScrollTo(leftColumn_, top, false);
+    ScrollTo(LeftColumn(), top, false);
   }
   const TLineLocation dest = store_->LineByIndex(target);
   int newCaret;
@@ -187,7 +187,7 @@ void TCustomCodeMemo::DeleteWord(bool previous) {
   EndGroup(group);
 }
 
-void TCustomCodeMemo::ScrollLines(int delta) { ScrollTo(leftColumn_, view_.TopLine + delta, true); }
+void TCustomCodeMemo::ScrollLines(int delta) { ScrollTo(LeftColumn(), view_.TopLine + delta, true); }
 
 void TCustomCodeMemo::ExecuteCommand(int action, int /*reserved*/, bool extend) {
   const int caret = view_.SelCaret;

@@ -255,7 +255,7 @@ LRESULT TCustomCodeMemo::EmSetSel(WPARAM anchor, LPARAM caret) {
 }
 
 LRESULT TCustomCodeMemo::EmLineScroll(WPARAM columns, LPARAM lines) {
-  ScrollTo(leftColumn_ + Int(columns), view_.TopLine + Int(lines), true);
+  ScrollTo(LeftColumn() + Int(columns), view_.TopLine + Int(lines), true);
   return 1;
 }
 
@@ -385,7 +385,7 @@ LRESULT TCustomCodeMemo::SmmOptions(WPARAM flags, LPARAM word) {
   Settings().Options = options;
   host_.AcceptDroppedFiles((options & smoProcessDroppedFiles) != 0);
   if (((old ^ options) & smoWordWrap) != 0 && !DesignMode()) {
-    leftColumn_ = 0;
+    metrics_.SetLeftColumn(0);
     store_->SetLongestLine(0);
     store_->Reflow(*this, -1, -1);
     NoteWrapApplied();
@@ -452,12 +452,12 @@ LRESULT TCustomCodeMemo::SmmModified(WPARAM flags, LPARAM value) {
 
 LRESULT TCustomCodeMemo::SmmTopLine(WPARAM flags, LPARAM line) {
   if ((flags & smmSet) == 0) return view_.TopLine;
-  ScrollTo(leftColumn_, Int(line), (flags & smmNoRedraw) == 0);
+  ScrollTo(LeftColumn(), Int(line), (flags & smmNoRedraw) == 0);
   return 0;
 }
 
 LRESULT TCustomCodeMemo::SmmLeftColumn(WPARAM flags, LPARAM column) {
-  if ((flags & smmSet) == 0) return leftColumn_;
+  if ((flags & smmSet) == 0) return LeftColumn();
   ScrollTo(Int(column), view_.TopLine, (flags & smmNoRedraw) == 0);
   return 0;
 }

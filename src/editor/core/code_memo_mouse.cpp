@@ -24,7 +24,7 @@ TCustomCodeMemo::TMouseLine TCustomCodeMemo::MouseLineAt(int y) {
 }
 
 int TCustomCodeMemo::ColumnUnder(int x) const noexcept {
-  return leftColumn_ + std::max(0, x - TextLeft()) / std::max(1, CharWidth());
+  return LeftColumn() + std::max(0, x - TextLeft()) / std::max(1, CharWidth());
 }
 
 int TCustomCodeMemo::CharUnder(int x, int y) {
@@ -35,7 +35,7 @@ int TCustomCodeMemo::CharUnder(int x, int y) {
   const TLineNode* segment = at.Segment;
   if (segment == nullptr) return -1;
   const TDisplayLine shown = DisplayLineOf(segment);
-  const TViewMetrics::TCell cell = metrics_.CellAt(shown, settings(), leftColumn_, x - TextLeft());
+  const TViewMetrics::TCell cell = metrics_.CellAt(shown, settings(), LeftColumn(), x - TextLeft());
   if (cell.Beyond) return -1;
   // A TAB covers several display columns.
   return at.Start + shown.ColumnToChar[static_cast<std::size_t>(cell.Column)];
@@ -56,7 +56,7 @@ int TCustomCodeMemo::MouseCaretAt(int x, int y) {
       std::max(0, segment->EndsWithCR() || segment->Next != nullptr ? segment->Length() - 1 : segment->Length());
   const int endColumn = TTextStore::DisplayColumn(endIndex, segment, Tabs());
   const int cell = std::max(1, CharWidth());
-  mouseColumn_ = leftColumn_ + (std::max(0, x - TextLeft()) + cell / 2) / cell;
+  mouseColumn_ = LeftColumn() + (std::max(0, x - TextLeft()) + cell / 2) / cell;
   if (mouseColumn_ <= endColumn) return offset;
   mousePastEnd_ = true;
   return at.Start + endIndex;
@@ -74,7 +74,7 @@ TCustomCodeMemo::TGuide TCustomCodeMemo::GuideUnder(int x, int y) {
   if (x < TextLeft() || y < 0) return TGuide::gNone;
   const int column = ColumnUnder(x);
   // A guide is drawn only right of the first visible column and inside the visible ones.
-  if (column <= leftColumn_ || column >= leftColumn_ + visibleColumns_) return TGuide::gNone;
+  if (column <= LeftColumn() || column >= LeftColumn() + VisibleColumns()) return TGuide::gNone;
   const bool margin = settings().Has(smoShowRMargin) && RightMargin() == column;
   const bool wrap = settings().Has(smoWordWrap) && settings().Has(smoShowWrapColumn) && WrapAtColumn() == column;
   if (!margin && !wrap) return TGuide::gNone;
@@ -174,9 +174,9 @@ void TCustomCodeMemo::PlaceGuideDrag(int x) {
   const int oldX = guideDragX_;
   guideDragColumn_ = ColumnUnder(std::max(x, TextLeft()));
   // Past the last visible column there is nowhere to draw it, but the column still follows the pointer.
-  guideDragX_ = guideDragColumn_ >= leftColumn_ + visibleColumns_
+  guideDragX_ = guideDragColumn_ >= LeftColumn() + VisibleColumns()
                     ? -1
-                    : TextLeft() + (guideDragColumn_ - leftColumn_) * CharWidth();
+                    : TextLeft() + (guideDragColumn_ - LeftColumn()) * CharWidth();
   if (guideDragX_ == oldX) return;
   InvalidateGuide(oldX);
   InvalidateGuide(guideDragX_);
@@ -191,11 +191,11 @@ void TCustomCodeMemo::StartGuideDrag(TGuide guide, int x) {
 
 void TCustomCodeMemo::MoveGuideDrag(int x, int y) {
   const int top = view_.TopLine;
-  if (y < 0 && top > 0) ScrollTo(leftColumn_, top - 1, true);
-  else if (y > host_.ClientHeight() && top < store_->LineCount() - 1) ScrollTo(leftColumn_, top + 1, true);
+  if (y < 0 && top > 0) ScrollTo(LeftColumn(), top - 1, true);
+  else if (y > host_.ClientHeight() && top < store_->LineCount() - 1) ScrollTo(LeftColumn(), top + 1, true);
   // Near the edges the view follows the guide a column per move; the scroll repaints the text, which
   // takes the old line with it.
-  const int left = leftColumn_;
+  const int left = LeftColumn();
   const int width = host_.ClientWidth();
   const int cell = std::max(1, CharWidth());
   if ((x < TextLeft() - Margin() || x < 2 * cell) && left > 0) {
@@ -203,7 +203,7 @@ void TCustomCodeMemo::MoveGuideDrag(int x, int y) {
   } else if (x > width || (guideDrag_ == TGuide::gRightMargin && x > width - 2 * cell)) {
     ScrollTo(left + 1, view_.TopLine, true);
   }
-  if (leftColumn_ != left) guideDragX_ = -1;
+  if (LeftColumn() != left) guideDragX_ = -1;
   PlaceGuideDrag(x);
 }
 

@@ -110,20 +110,10 @@ void TCustomCodeMemo::MeasureFont() {
   Resize();
 }
 
-int TCustomCodeMemo::TextLeft() const noexcept {
-  return (settings().Has(smoShowGutter) ? settings().GutterWidth : 0) + settings().MarginWidth;
-}
-
 void TCustomCodeMemo::Resize() {
   const int width = host_.ClientWidth();
   const int height = host_.ClientHeight();
-  if (!metrics_.FontMeasured()) {
-    visibleColumns_ = 80;
-    view_.VisibleRows = 40;
-  } else {
-    visibleColumns_ = std::max(0, (width - TextLeft()) / CharWidth());
-    view_.VisibleRows = std::max(0, height / LineHeight());
-  }
+  view_.VisibleRows = metrics_.FitClient(width, height, TextLeft());
   const bool widthChanged = width != lastClientWidth_;
   lastClientWidth_ = width;
   if (widthChanged && settings().Has(smoWordWrap) && settings().WordWrapColumn == 0 && store_->LineCount() > 0)
@@ -134,7 +124,7 @@ void TCustomCodeMemo::Resize() {
 // ---------------------------------------------------------------------------------------------
 // Scrolling
 
-void TCustomCodeMemo::StoreEmptied() { displayExtent_ = 0; }
+void TCustomCodeMemo::StoreEmptied() { metrics_.ResetDisplayExtent(); }
 
 void TCustomCodeMemo::SetTopLine(int line) {
   view_.TopLine = line;
@@ -144,8 +134,8 @@ void TCustomCodeMemo::SetTopLine(int line) {
 void TCustomCodeMemo::ScrollTo(int column, int line, bool redraw) {
   column = std::clamp(column, 0, std::max(0, HorizontalExtent() - 1));
   line = std::clamp(line, 0, std::max(0, store_->LineCount() - 1));
-  const bool moved = line != view_.TopLine || column != leftColumn_;
-  leftColumn_ = column;
+  const bool moved = line != view_.TopLine || column != LeftColumn();
+  metrics_.SetLeftColumn(column);
   if (line != view_.TopLine || store_->TopLineCache(*this) == nullptr) SetTopLine(line);
   if (moved) NoteChange(cfScroll);
   if (!redraw) return;
@@ -160,7 +150,7 @@ void TCustomCodeMemo::ScrollCaretIntoView(int offset) {
   const int clientHeight = host_.ClientHeight();
   if (TextLeft() >= clientWidth || clientHeight == 0 || LineHeight() <= 0) return;
   const int oldTop = view_.TopLine;
-  const int oldLeft = leftColumn_;
+  const int oldLeft = LeftColumn();
   const int lineCount = store_->LineCount();
   store_->RefreshTopLine(*this);
 
@@ -180,20 +170,20 @@ void TCustomCodeMemo::ScrollCaretIntoView(int offset) {
                           : segment != nullptr ? TTextStore::DisplayColumn(offset - at.Start, segment, Tabs())
                                                : 0;
   auto caretX = [&] {
-    if (virtualCaret_) return TextLeft() + (virtualColumn_ - leftColumn_) * CharWidth();
+    if (virtualCaret_) return TextLeft() + (virtualColumn_ - LeftColumn()) * CharWidth();
     return PixelOfColumn(caretColumn, segment);
   };
   const int segmentLength = segment != nullptr ? segment->Length() : 0;
-  while (caretX() >= clientWidth && leftColumn_ < std::max(segmentLength, virtualCaret_ ? virtualColumn_ + 1 : 0))
-    leftColumn_ += 8;
-  if (caretColumn < leftColumn_ || caretX() < 0) {
-    while ((caretColumn < leftColumn_ || caretX() < 0) && leftColumn_ >= 1) leftColumn_ = std::max(0, leftColumn_ - 8);
-  } else if (visibleColumns_ > 0) {
-    while (caretColumn >= leftColumn_ + visibleColumns_) leftColumn_ += 8;
+  while (caretX() >= clientWidth && LeftColumn() < std::max(segmentLength, virtualCaret_ ? virtualColumn_ + 1 : 0))
+    metrics_.SetLeftColumn(LeftColumn() + 8);
+  if (caretColumn < LeftColumn() || caretX() < 0) {
+    while ((caretColumn < LeftColumn() || caretX() < 0) && LeftColumn() >= 1) metrics_.SetLeftColumn(std::max(0, LeftColumn() - 8));
+  } else if (VisibleColumns() > 0) {
+    while (caretColumn >= LeftColumn() + VisibleColumns()) metrics_.SetLeftColumn(LeftColumn() + 8);
   }
-  if (settings().Has(smoWordWrap) && caretColumn < visibleColumns_) leftColumn_ = 0;
+  if (settings().Has(smoWordWrap) && caretColumn < VisibleColumns()) metrics_.SetLeftColumn(0);
 
-  if (view_.TopLine != oldTop || leftColumn_ != oldLeft) {
+  if (view_.TopLine != oldTop || LeftColumn() != oldLeft) {
     NoteChange(cfScroll);
     MarkShownRows(lsRepaint);
     host_.InvalidateAll();
@@ -208,29 +198,29 @@ void TCustomCodeMemo::SyncScrollBars() {
   const bool horizontal = ScrollBars() == TScrollStyle::ssHorizontal || ScrollBars() == TScrollStyle::ssBoth;
   const bool vertical = ScrollBars() == TScrollStyle::ssVertical || ScrollBars() == TScrollStyle::ssBoth;
   TScrollInfo h;
-  h.Page = horizontal ? visibleColumns_ : 0;
+  h.Page = horizontal ? VisibleColumns() : 0;
   h.Max = settings().Has(smoWordWrap) || !horizontal ? 0 : HorizontalExtent();
-  h.Pos = leftColumn_;
+  h.Pos = LeftColumn();
   h.Enabled = horizontal && h.Max > h.Page;
   host_.SetScrollInfo(TScrollBarKind::sbHorizontal, h);
   if (!vertical) return;
   const int lines = store_->LineCount();
-  thumbFactor_ = lines / 32000 + 1;
+  const int thumbFactor = metrics_.FitThumbFactor(lines);
   TScrollInfo v;
   v.Page = view_.VisibleRows;
   if (view_.TopLine > 0 && lines < view_.VisibleRows) v.Page = lines - view_.TopLine;
   v.Max = lines;
   v.Pos = view_.TopLine;
-  v.Page /= thumbFactor_;
-  v.Max /= thumbFactor_;
-  v.Pos /= thumbFactor_;
+  v.Page /= thumbFactor;
+  v.Max /= thumbFactor;
+  v.Pos /= thumbFactor;
   v.Enabled = v.Max > v.Page;
   host_.SetScrollInfo(TScrollBarKind::sbVertical, v);
 }
 
 void TCustomCodeMemo::HScroll(int code, int thumb) {
   const int page = host_.ClientWidth() / std::max(1, CharWidth());
-  int column = leftColumn_;
+  int column = LeftColumn();
   switch (code) {
     case kLineUp: column -= 1; break;
     case kLineDown: column += 1; break;
@@ -254,15 +244,15 @@ void TCustomCodeMemo::VScroll(int code, int thumb) {
     case kPageUp: line -= page; break;
     case kPageDown: line += page; break;
     case kThumbPosition:
-    case kThumbTrack: line = static_cast<std::int16_t>(thumb) * thumbFactor_; break;
+    case kThumbTrack: line = static_cast<std::int16_t>(thumb) * ThumbFactor(); break;
     case kTop: line = 0; break;
     case kBottom: line = store_->LineCount(); break;
     default: return;
   }
-  ScrollTo(leftColumn_, line, true);
+  ScrollTo(LeftColumn(), line, true);
 }
 
-void TCustomCodeMemo::LineScroll(int dx, int dy) { ScrollTo(leftColumn_ + dx, view_.TopLine + dy, true); }
+void TCustomCodeMemo::LineScroll(int dx, int dy) { ScrollTo(LeftColumn() + dx, view_.TopLine + dy, true); }
 
 void TCustomCodeMemo::MouseWheel(int notches) { LineScroll(0, -notches * host_.WheelScrollLines()); }
 
@@ -291,19 +281,19 @@ void TCustomCodeMemo::AutoscrollStep() {
   const int height = host_.ClientHeight();
   bool stepped = false;
   if (vertical && p.y < 0 && view_.TopLine > 0) {
-    ScrollTo(leftColumn_, view_.TopLine - 1, true);
+    ScrollTo(LeftColumn(), view_.TopLine - 1, true);
     view_.SelCaret = OffsetFromPoint(0, 0);
     stepped = true;
   } else if (vertical && p.y > height && view_.TopLine < store_->LineCount() - 1) {
-    ScrollTo(leftColumn_, view_.TopLine + 1, true);
+    ScrollTo(LeftColumn(), view_.TopLine + 1, true);
     view_.SelCaret = OffsetFromPoint(TextLeft(), std::max(0, view_.VisibleRows - 1) * LineHeight());
     stepped = true;
-  } else if (horizontal && p.x < TextLeft() && leftColumn_ > 0) {
-    ScrollTo(leftColumn_ - 1, view_.TopLine, true);
+  } else if (horizontal && p.x < TextLeft() && LeftColumn() > 0) {
+    ScrollTo(LeftColumn() - 1, view_.TopLine, true);
     view_.SelCaret = OffsetFromPoint(TextLeft(), p.y);
     stepped = true;
-  } else if (horizontal && p.x > width && leftColumn_ < HorizontalExtent() - 1) {
-    ScrollTo(leftColumn_ + 1, view_.TopLine, true);
+  } else if (horizontal && p.x > width && LeftColumn() < HorizontalExtent() - 1) {
+    ScrollTo(LeftColumn() + 1, view_.TopLine, true);
     view_.SelCaret = OffsetFromPoint(width - 1, p.y);
     stepped = true;
   }
@@ -319,23 +309,6 @@ void TCustomCodeMemo::AutoscrollStep() {
 
 // ---------------------------------------------------------------------------------------------
 // Offsets and pixels
-
-TDisplayLine TCustomCodeMemo::DisplayLineOf(const TLineNode* segment) const {
-  TDisplayLine line;
-  if (segment != nullptr) BuildDisplayLine(line, *segment, 0, 0, 0, settings().Tabs);
-  return line;
-}
-
-int TCustomCodeMemo::PixelOfColumn(int column, const TLineNode* segment) const {
-  if (column < leftColumn_) return -1;
-  if (segment == nullptr) return TextLeft();
-  return TextLeft() + metrics_.ColumnOffset(DisplayLineOf(segment), settings(), leftColumn_, column);
-}
-
-int TCustomCodeMemo::ColumnAtPixel(int x, const TLineNode* segment) const {
-  const TViewMetrics::TCell cell = metrics_.CellAt(DisplayLineOf(segment), settings(), leftColumn_, x - TextLeft());
-  return cell.Beyond || !cell.RightHalf ? cell.Column : cell.Column + 1;
-}
 
 TPoint TCustomCodeMemo::PointFromOffset(int offset) {
   const TLineLocation at = store_->LineFromOffset(*this, offset);
@@ -362,7 +335,7 @@ int TCustomCodeMemo::OffsetFromPoint(int x, int y) {
 void TCustomCodeMemo::PlaceCaret() {
   if (!host_.Focused()) return;
   TPoint p = PointFromOffset(view_.SelCaret);
-  if (virtualCaret_) p.x = TextLeft() + (virtualColumn_ - leftColumn_) * CharWidth();
+  if (virtualCaret_) p.x = TextLeft() + (virtualColumn_ - LeftColumn()) * CharWidth();
   if (p.x < TextLeft() || p.x >= host_.ClientWidth() || p.y < 0 || p.y >= host_.ClientHeight()) return;
   int width = 2;
   if (!insertMode_ && settings().Has(smoBlockOverwriteCursor)) {

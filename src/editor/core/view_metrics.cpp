@@ -32,6 +32,36 @@ void TViewMetrics::MeasureFont() {
   fontMeasured_ = true;
 }
 
+int TViewMetrics::TextLeft(const TSM_Settings& settings) noexcept {
+  return (settings.Has(smoShowGutter) ? settings.GutterWidth : 0) + settings.MarginWidth;
+}
+
+int TViewMetrics::FitClient(int clientWidth, int clientHeight, int textLeft) noexcept {
+  if (!fontMeasured_) {
+    visibleColumns_ = 80;
+    return 40;
+  }
+  visibleColumns_ = std::max(0, (clientWidth - textLeft) / charWidth_);
+  return std::max(0, clientHeight / lineHeight_);
+}
+
+TDisplayLine TViewMetrics::DisplayLineOf(const TLineNode* segment, const TSM_Settings& settings) {
+  TDisplayLine line;
+  if (segment != nullptr) BuildDisplayLine(line, *segment, 0, 0, 0, settings.Tabs);
+  return line;
+}
+
+int TViewMetrics::PixelOfColumn(int column, const TLineNode* segment, const TSM_Settings& settings) const {
+  if (column < leftColumn_) return -1;
+  if (segment == nullptr) return TextLeft(settings);
+  return TextLeft(settings) + ColumnOffset(DisplayLineOf(segment, settings), settings, leftColumn_, column);
+}
+
+int TViewMetrics::ColumnAtPixel(int x, const TLineNode* segment, const TSM_Settings& settings) const {
+  const TCell cell = CellAt(DisplayLineOf(segment, settings), settings, leftColumn_, x - TextLeft(settings));
+  return cell.Beyond || !cell.RightHalf ? cell.Column : cell.Column + 1;
+}
+
 TFont TViewMetrics::RunFont(const TSM_Settings& settings, int effect) const {
   TFont font = font_;
   font.Style = settings.GetEffect(settings.Has(smoSyntaxHighlight) ? effect : 0).FontStyle;

@@ -1,8 +1,11 @@
 // How a control's text meets the screen: the font and what measuring it gave (character width, line
-// height, fixed pitch, the advances of fixed-pitch output), and the one measure of a display line
-// that the painter draws by and that the caret and the mouse map columns by.
+// height, fixed pitch, the advances of fixed-pitch output), the columns the client area shows and the
+// first of them, the vertical bar's thumb factor, the widest line painted, and the one measure of a
+// display line that the painter draws by and that the caret and the mouse map columns by. The first
+// visible line is the store's view state (the store keeps it as the text changes).
 #pragma once
 
+#include <algorithm>
 #include <string_view>
 #include <vector>
 
@@ -43,6 +46,31 @@ class TViewMetrics {
   [[nodiscard]] const std::vector<int>& CharWidths() const noexcept { return charWidths_; }
   [[nodiscard]] int FixedCell() const noexcept { return fixedCell_; }
 
+  // --- the visible area and the scroll position ---
+  // x where the text starts: the gutter (when shown) and the margin.
+  [[nodiscard]] static int TextLeft(const TSM_Settings& settings) noexcept;
+  // The first visible display column.
+  [[nodiscard]] int LeftColumn() const noexcept { return leftColumn_; }
+  void SetLeftColumn(int column) noexcept { leftColumn_ = column; }
+  [[nodiscard]] int VisibleColumns() const noexcept { return visibleColumns_; }
+  // Visible columns for a client area and the rows it holds (80 and 40 before the font is measured).
+  [[nodiscard]] int FitClient(int clientWidth, int clientHeight, int textLeft) noexcept;
+  // The vertical bar's values are divided by this, so that they fit the scroll messages' 16 bits.
+  [[nodiscard]] int ThumbFactor() const noexcept { return thumbFactor_; }
+  int FitThumbFactor(int lineCount) noexcept { return thumbFactor_ = lineCount / 32000 + 1; }
+  // The widest display line painted (TABs expanded) since the text last went as a whole.
+  [[nodiscard]] int DisplayExtent() const noexcept { return displayExtent_; }
+  void WidenDisplayExtent(int columns) noexcept { displayExtent_ = std::max(displayExtent_, columns); }
+  void ResetDisplayExtent() noexcept { displayExtent_ = 0; }
+
+  // --- pixels and columns of a segment, from LeftColumn on ---
+  // The segment as the screen shows it (TABs expanded, style bytes along); empty for none.
+  [[nodiscard]] static TDisplayLine DisplayLineOf(const TLineNode* segment, const TSM_Settings& settings);
+  // Client x of column: -1 left of LeftColumn, TextLeft without a segment.
+  [[nodiscard]] int PixelOfColumn(int column, const TLineNode* segment, const TSM_Settings& settings) const;
+  // The column at client x: the next one in a character's right half, past the text the one after it.
+  [[nodiscard]] int ColumnAtPixel(int x, const TLineNode* segment, const TSM_Settings& settings) const;
+
   // --- the run measure ---
   // The font a run of effect is drawn in: the control's font in the effect's style (the plain
   // effect's while highlighting is off).
@@ -79,6 +107,10 @@ class TViewMetrics {
   bool fontMeasured_ = false;
   std::vector<int> charWidths_;  // empty, or kCharWidthCount entries of fixedCell_
   int fixedCell_ = 8;
+  int leftColumn_ = 0;
+  int visibleColumns_ = 1;  // one until the first resize
+  int thumbFactor_ = 1;
+  int displayExtent_ = 0;
 };
 
 template <class Visit>
