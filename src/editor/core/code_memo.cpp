@@ -20,7 +20,7 @@ TCustomCodeMemo::TCustomCodeMemo(TControlHost& host)
   ClearLog();
   for (int key : {8, 33, 34, 35, 36, 37, 38, 39, 40}) shiftNeutral_.set(static_cast<std::size_t>(key));
   host_.AcceptDroppedFiles(settings().Has(smoProcessDroppedFiles));
-  font_ = TFont{"Courier New", 10};
+  metrics_.SetFont(TFont{"Courier New", 10});
   SetBounds(185, 89);
   ownSettings_.OnSettingsString = [this] {
     if (activeSettings_ == &ownSettings_) ReapplySettings();

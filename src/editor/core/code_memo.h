@@ -23,6 +23,7 @@
 #include "lang/tab_stops.h"
 #include "editor/core/text_store.h"
 #include "editor/core/undo_stack.h"
+#include "editor/core/view_metrics.h"
 #include "platform/canvas.h"
 #include "platform/control_host.h"
 #include "platform/messages.h"
@@ -91,22 +92,24 @@ class TCustomCodeMemo : public TStoreView, private IUndoReplay {
   void SetVirtualCaret(bool on, int column) noexcept;
   // Up, down and page moves set this just before SetSelection so that column tracking applies.
   void SetVerticalMovePending() noexcept { verticalMovePending_ = true; }
-  [[nodiscard]] bool CaretAfterEOLActive() const noexcept { return settings().Has(smoCaretAfterEOL) && fixedPitch_; }
+  [[nodiscard]] bool CaretAfterEOLActive() const noexcept { return settings().Has(smoCaretAfterEOL) && metrics_.FixedPitch(); }
   // The caret in lines and columns counted from 1, for applications.
   [[nodiscard]] TSM_CaretControl& CaretControl() noexcept { return *caretControl_; }
 
   // --- view geometry ---
   [[nodiscard]] int TopLine() const noexcept { return view_.TopLine; }
   [[nodiscard]] int TopLineOffset() const noexcept { return view_.TopLineOffset; }
-  [[nodiscard]] int LeftColumn() const noexcept { return leftColumn_; }
-  [[nodiscard]] int CharWidth() const noexcept { return charWidth_; }
-  [[nodiscard]] int LineHeight() const noexcept { return lineHeight_; }
-  [[nodiscard]] bool FixedPitch() const noexcept { return fixedPitch_; }
-  [[nodiscard]] int TextLeft() const noexcept;
-  [[nodiscard]] int VisibleColumns() const noexcept { return visibleColumns_; }
+  [[nodiscard]] int LeftColumn() const noexcept { return metrics_.LeftColumn(); }
+  [[nodiscard]] int CharWidth() const noexcept { return metrics_.CharWidth(); }
+  [[nodiscard]] int LineHeight() const noexcept { return metrics_.LineHeight(); }
+  [[nodiscard]] bool FixedPitch() const noexcept { return metrics_.FixedPitch(); }
+  [[nodiscard]] int TextLeft() const noexcept { return TViewMetrics::TextLeft(settings()); }
+  [[nodiscard]] int VisibleColumns() const noexcept { return metrics_.VisibleColumns(); }
   [[nodiscard]] int VisibleRows() const noexcept { return view_.VisibleRows; }
-  [[nodiscard]] int ThumbFactor() const noexcept { return thumbFactor_; }
-  [[nodiscard]] const TFont& Font() const noexcept { return font_; }
+  [[nodiscard]] int ThumbFactor() const noexcept { return metrics_.ThumbFactor(); }
+  [[nodiscard]] const TFont& Font() const noexcept { return metrics_.Font(); }
+  // The font's measures and the measure of display lines the painter shares.
+  [[nodiscard]] const TViewMetrics& Metrics() const noexcept { return metrics_; }
   void SetFont(const TFont& font);
   enum class TScrollStyle : std::uint8_t { ssNone, ssHorizontal, ssVertical, ssBoth };
   // Measures the font (character width, line height, fixed pitch) through the host's metrics.
@@ -117,8 +120,12 @@ class TCustomCodeMemo : public TStoreView, private IUndoReplay {
   void ScrollCaretIntoView(int offset);
   [[nodiscard]] TPoint PointFromOffset(int offset);
   [[nodiscard]] int OffsetFromPoint(int x, int y);
-  [[nodiscard]] int PixelOfColumn(int column, const TLineNode* segment) const;
-  [[nodiscard]] int ColumnAtPixel(int x, const TLineNode* segment) const;
+  [[nodiscard]] int PixelOfColumn(int column, const TLineNode* segment) const {
+    return metrics_.PixelOfColumn(column, segment, settings());
+  }
+  [[nodiscard]] int ColumnAtPixel(int x, const TLineNode* segment) const {
+    return metrics_.ColumnAtPixel(x, segment, settings());
+  }
   void SyncScrollBars();
   // Scroll-bar and wheel input: codes as the scroll messages carry them.
   void HScroll(int code, int thumb);
@@ -142,10 +149,13 @@ class TCustomCodeMemo : public TStoreView, private IUndoReplay {
   // and every paint a pass over a million segments.
   void MarkShownRows(std::uint32_t flags) noexcept;
   [[nodiscard]] bool TakeRepaintAllRequest() noexcept { return std::exchange(repaintAllRequested_, false); }
-  // The horizontal scroll extent: the widest display line painted so far (TABs expanded). The store's
+  // The widest display line painted since the text last went as a whole (TABs expanded). The store's
   // LongestLine stays the longest segment, which the reflow relies on.
-  [[nodiscard]] int DisplayExtent() const noexcept { return displayExtent_; }
-  void WidenDisplayExtent(int columns) noexcept { displayExtent_ = std::max(displayExtent_, columns); }
+  [[nodiscard]] int DisplayExtent() const noexcept { return metrics_.DisplayExtent(); }
+  void WidenDisplayExtent(int columns) noexcept { metrics_.WidenDisplayExtent(columns); }
+  // What the horizontal scroll bar spans: the longest segment or the widest painted line. ScrollTo
+  // takes every column of it, so the thumb at the bar's end stays there.
+  [[nodiscard]] int HorizontalExtent() const noexcept { return std::max(store_->LongestLine(), DisplayExtent()); }
   void DoEnter();
   void DoExit();
   TNotifyEvent OnEnter;
@@ -286,6 +296,8 @@ class TCustomCodeMemo : public TStoreView, private IUndoReplay {
   // --- store view ---
   TViewState& ViewState() noexcept override { return view_; }
   void StoreTextChanged(int start, int extent) override;
+  // The text went as a whole (a load, a clear): the horizontal range starts again from what is painted.
+  void StoreEmptied() override;
   [[nodiscard]] TWrapSettings WrapSettings() const override;
   [[nodiscard]] const TTabStops* TabStops() const override { return &activeSettings_->Tabs; }
 
@@ -395,6 +407,9 @@ class TCustomCodeMemo : public TStoreView, private IUndoReplay {
   bool HideSelection = true;
   bool MonoPrint = true;
   bool Visible = true;
+  // A print job of this control is running: the screen shows what it showed, scroll bars included.
+  [[nodiscard]] bool Printing() const noexcept { return printing_; }
+  void SetPrinting(bool on) noexcept { printing_ = on; }
   TCursor HyperCursor = 0;
   TSM_ClipFormats ClipCopyFormats{TSM_ClipFormat::smTEXT, TSM_ClipFormat::smRTF};
   TSM_PropEdPages VisiblePropEdPages = TSM_PropEdPages::FromBits(kAllPropEdPages);
@@ -412,8 +427,8 @@ class TCustomCodeMemo : public TStoreView, private IUndoReplay {
 
   // Character widths of the 301 character codes a fixed-pitch font draws (all the cell width); empty for
   // a proportional font, whose runs are measured instead.
-  [[nodiscard]] const std::vector<int>& CharWidths() const noexcept { return charWidths_; }
-  [[nodiscard]] int FixedCell() const noexcept { return fixedCell_; }
+  [[nodiscard]] const std::vector<int>& CharWidths() const noexcept { return metrics_.CharWidths(); }
+  [[nodiscard]] int FixedCell() const noexcept { return metrics_.FixedCell(); }
   // The settings are re-applied with the next SMM_SETTINGSCHANGED: the whole text is reflowed then.
   void RequestReflow() noexcept { reflowPending_ = true; }
   [[nodiscard]] bool RedrawOn() const noexcept { return redraw_; }
@@ -759,14 +774,7 @@ class TCustomCodeMemo : public TStoreView, private IUndoReplay {
   bool insertMode_ = true;
 
   // View geometry.
-  TFont font_;
-  int charWidth_ = 8;
-  int lineHeight_ = 17;
-  bool fixedPitch_ = false;
-  bool fontMeasured_ = false;
-  int leftColumn_ = 0;
-  int thumbFactor_ = 1;
-  int visibleColumns_ = 1;
+  TViewMetrics metrics_{host_};
   int lastClientWidth_ = -1;
   int autoscrollTimer_ = 0;
   TPoint autoscrollPoint_;
@@ -806,7 +814,9 @@ class TCustomCodeMemo : public TStoreView, private IUndoReplay {
   void AutoscrollStep();
   void SetTopLine(int line);
   [[nodiscard]] int LineOfOffset(int offset);
-  [[nodiscard]] std::string DisplayText(const TLineNode* segment) const;
+  [[nodiscard]] TDisplayLine DisplayLineOf(const TLineNode* segment) const {
+    return TViewMetrics::DisplayLineOf(segment, settings());
+  }
 
   // ReplaceSel and the undo logging; it works on the selection and caret fields above.
   friend class TSelectionEdit;
@@ -883,6 +893,8 @@ class TCustomCodeMemo : public TStoreView, private IUndoReplay {
   void NoteWrapApplied();
   [[nodiscard]] bool WrapChangedSinceApplied() const;
   void ReapplySettings() { Perform(SMM_SETTINGSCHANGED); }
+  // TabDefault or TabColumns changed: the settings are re-applied and wrapped text flows again.
+  void TabStopsChanged();
   void RecreateWindow();
   // The client width, or the control's width where the host has no client area.
   [[nodiscard]] int MeasuredWidth() const noexcept;
@@ -890,13 +902,13 @@ class TCustomCodeMemo : public TStoreView, private IUndoReplay {
   std::unique_ptr<TCodeMemoStrings> lines_;
   bool redraw_ = true;
   bool repaintAllRequested_ = true;
-  int displayExtent_ = 0;
   bool updatesLocked_ = false;
   bool destroying_ = false;
   bool fontChanging_ = false;
   bool highlighting_ = true;
   bool reflowPending_ = false;
   bool showFocusLine_ = false;
+  bool printing_ = false;
   const TSM_Settings* appliedSettings_ = nullptr;
   const TCustomCodeMemoParser* appliedParser_ = nullptr;
   bool appliedWordWrap_ = false;
@@ -911,8 +923,6 @@ class TCustomCodeMemo : public TStoreView, private IUndoReplay {
   int width_ = 185;
   int height_ = 89;
   std::string aboutInfo_;
-  std::vector<int> charWidths_;  // empty, or 301 entries of fixedCell_
-  int fixedCell_ = 8;
   std::uint32_t lastDoubleClick_ = 0;
   // ===== end of private state of the message interface and properties =====
 

@@ -75,7 +75,7 @@ void TCustomCodeMemo::MoveVertically(int lines, bool extend, bool page) {
   const int caretColumn = virtualCaret_ ? virtualColumn_
                           : afterFinalBreak ? 0
                                             : TTextStore::DisplayColumn(caret - at.Start, at.Segment, Tabs());
-  const int x = virtualCaret_ ? TextLeft() + (virtualColumn_ - leftColumn_) * charWidth_ : PointFromOffset(caret).x;
+  const int x = virtualCaret_ ? TextLeft() + (virtualColumn_ - LeftColumn()) * CharWidth() : PointFromOffset(caret).x;
 
   int target = at.Line + lines;
   if (lines < 0) {
@@ -106,7 +106,7 @@ void TCustomCodeMemo::MoveVertically(int lines, bool extend, bool page) {
   }
   if (page) {
     const int top = std::clamp(view_.TopLine + lines, 0, std::max(0, lineCount - 1));
-    ScrollTo(leftColumn_, top, false);
+    ScrollTo(LeftColumn(), top, false);
   }
   const TLineLocation dest = store_->LineByIndex(target);
   int newCaret;
@@ -183,7 +183,7 @@ void TCustomCodeMemo::DeleteWord(bool previous) {
   undo.Close();
 }
 
-void TCustomCodeMemo::ScrollLines(int delta) { ScrollTo(leftColumn_, view_.TopLine + delta, true); }
+void TCustomCodeMemo::ScrollLines(int delta) { ScrollTo(LeftColumn(), view_.TopLine + delta, true); }
 
 void TCustomCodeMemo::ExecuteCommand(int action, int /*reserved*/, bool extend) {
   const int caret = view_.SelCaret;
@@ -350,7 +350,7 @@ void TCustomCodeMemo::ExecuteCommand(int action, int /*reserved*/, bool extend) 
       if (view_.TopLine > 0) {
         ScrollLines(-1);
         const TPoint p = PointFromOffset(view_.SelCaret);
-        if (p.y < 0 || p.y + lineHeight_ >= host_.ClientHeight()) ExecuteCommand(caUP, 0, false);
+        if (p.y < 0 || p.y + LineHeight() >= host_.ClientHeight()) ExecuteCommand(caUP, 0, false);
       }
       return;
     case caSCROLLDOWN:

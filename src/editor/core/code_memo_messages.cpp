@@ -261,7 +261,7 @@ LRESULT TCustomCodeMemo::EmSetSel(WPARAM anchor, LPARAM caret) {
 }
 
 LRESULT TCustomCodeMemo::EmLineScroll(WPARAM columns, LPARAM lines) {
-  ScrollTo(leftColumn_ + Int(columns), view_.TopLine + Int(lines), true);
+  ScrollTo(LeftColumn() + Int(columns), view_.TopLine + Int(lines), true);
   return 1;
 }
 
@@ -346,8 +346,8 @@ LRESULT TCustomCodeMemo::CmFontChanged() {
   try {
     // The control's own settings follow its font; a language's settings decide for themselves.
     if (ActiveParserComponent() == nullptr) {
-      Settings().FontName = font_.Name;
-      Settings().FontSize = font_.Size;
+      Settings().FontName = Font().Name;
+      Settings().FontSize = Font().Size;
     }
     MeasureFont();
     ParserFontChanged();
@@ -391,7 +391,7 @@ LRESULT TCustomCodeMemo::SmmOptions(WPARAM flags, LPARAM word) {
   Settings().Options = options;
   host_.AcceptDroppedFiles((options & smoProcessDroppedFiles) != 0);
   if (((old ^ options) & smoWordWrap) != 0 && !DesignMode()) {
-    leftColumn_ = 0;
+    metrics_.SetLeftColumn(0);
     store_->SetLongestLine(0);
     store_->Reflow(*this, -1, -1);
     NoteWrapApplied();
@@ -458,12 +458,12 @@ LRESULT TCustomCodeMemo::SmmModified(WPARAM flags, LPARAM value) {
 
 LRESULT TCustomCodeMemo::SmmTopLine(WPARAM flags, LPARAM line) {
   if ((flags & smmSet) == 0) return view_.TopLine;
-  ScrollTo(leftColumn_, Int(line), (flags & smmNoRedraw) == 0);
+  ScrollTo(LeftColumn(), Int(line), (flags & smmNoRedraw) == 0);
   return 0;
 }
 
 LRESULT TCustomCodeMemo::SmmLeftColumn(WPARAM flags, LPARAM column) {
-  if ((flags & smmSet) == 0) return leftColumn_;
+  if ((flags & smmSet) == 0) return LeftColumn();
   ScrollTo(Int(column), view_.TopLine, (flags & smmNoRedraw) == 0);
   return 0;
 }
@@ -487,8 +487,8 @@ LRESULT TCustomCodeMemo::SmmBlockIndent(WPARAM count, LPARAM useTabs) {
 LRESULT TCustomCodeMemo::SmmSettingsChanged() {
   RebuildShiftNeutralKeys();
   TSM_Settings& active = Settings();
-  if (!fontChanging_ && !active.FontName.empty() && (active.FontName != font_.Name || active.FontSize != font_.Size)) {
-    TFont font = font_;
+  if (!fontChanging_ && !active.FontName.empty() && (active.FontName != Font().Name || active.FontSize != Font().Size)) {
+    TFont font = Font();
     font.Name = active.FontName;
     font.Size = active.FontSize;
     SetFont(font);

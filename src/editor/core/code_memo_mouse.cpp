@@ -25,43 +25,21 @@ TCustomCodeMemo::TMouseLine TCustomCodeMemo::MouseLineAt(int y) {
 }
 
 int TCustomCodeMemo::ColumnUnder(int x) const noexcept {
-  return leftColumn_ + std::max(0, x - TextLeft()) / std::max(1, charWidth_);
+  return LeftColumn() + std::max(0, x - TextLeft()) / std::max(1, CharWidth());
 }
 
 int TCustomCodeMemo::CharUnder(int x, int y) {
   if (x < TextLeft() || y < 0) return -1;
-  const int line = view_.TopLine + y / std::max(1, lineHeight_);
+  const int line = view_.TopLine + y / std::max(1, LineHeight());
   if (line >= store_->LineCount()) return -1;
   const TLineLocation at = store_->LineByIndex(line);
   const TLineNode* segment = at.Segment;
   if (segment == nullptr) return -1;
-  const std::string text = DisplayText(segment);
-  const int length = static_cast<int>(text.size());
-  int column = -1;
-  if (fixedPitch_) {
-    column = ColumnUnder(x);
-  } else {
-    int pos = TextLeft();
-    for (int c = leftColumn_; c < length; ++c) {
-      const int w = host_.Metrics().TextWidth(font_, std::string_view(&text[static_cast<std::size_t>(c)], 1));
-      if (x < pos + w) {
-        column = c;
-        break;
-      }
-      pos += w;
-    }
-  }
-  if (column < 0 || column >= length) return -1;
-  // The character whose display columns hold column: a TAB covers several.
-  const char* chars = segment->Text();
-  const int end = segment->EndsWithCR() ? segment->Length() - 1 : segment->Length();
-  int c = 0;
-  for (int i = 0; i < end; ++i) {
-    const int next = chars[i] == kTAB ? Tabs().NextTabStop(c) : c + 1;
-    if (column < next) return at.Start + i;
-    c = next;
-  }
-  return -1;
+  const TDisplayLine shown = DisplayLineOf(segment);
+  const TViewMetrics::TCell cell = metrics_.CellAt(shown, settings(), LeftColumn(), x - TextLeft());
+  if (cell.Beyond) return -1;
+  // A TAB covers several display columns.
+  return at.Start + shown.ColumnToChar[static_cast<std::size_t>(cell.Column)];
 }
 
 int TCustomCodeMemo::MouseCaretAt(int x, int y) {
@@ -69,7 +47,7 @@ int TCustomCodeMemo::MouseCaretAt(int x, int y) {
   mousePastEnd_ = false;
   mouseColumn_ = 0;
   if (!CaretAfterEOLActive() || y < 0) return offset;
-  const int line = view_.TopLine + y / std::max(1, lineHeight_);
+  const int line = view_.TopLine + y / std::max(1, LineHeight());
   if (line >= store_->LineCount()) return offset;
   const TLineLocation at = store_->LineByIndex(line);
   const TLineNode* segment = at.Segment;
@@ -78,8 +56,8 @@ int TCustomCodeMemo::MouseCaretAt(int x, int y) {
   const int endIndex =
       std::max(0, segment->EndsWithCR() || segment->Next != nullptr ? segment->Length() - 1 : segment->Length());
   const int endColumn = TTextStore::DisplayColumn(endIndex, segment, Tabs());
-  const int cell = std::max(1, charWidth_);
-  mouseColumn_ = leftColumn_ + (std::max(0, x - TextLeft()) + cell / 2) / cell;
+  const int cell = std::max(1, CharWidth());
+  mouseColumn_ = LeftColumn() + (std::max(0, x - TextLeft()) + cell / 2) / cell;
   if (mouseColumn_ <= endColumn) return offset;
   mousePastEnd_ = true;
   return at.Start + endIndex;
@@ -97,14 +75,14 @@ TCustomCodeMemo::TGuide TCustomCodeMemo::GuideUnder(int x, int y) {
   if (x < TextLeft() || y < 0) return TGuide::gNone;
   const int column = ColumnUnder(x);
   // A guide is drawn only right of the first visible column and inside the visible ones.
-  if (column <= leftColumn_ || column >= leftColumn_ + visibleColumns_) return TGuide::gNone;
+  if (column <= LeftColumn() || column >= LeftColumn() + VisibleColumns()) return TGuide::gNone;
   const bool margin = settings().Has(smoShowRMargin) && RightMargin() == column;
   const bool wrap = settings().Has(smoWordWrap) && settings().Has(smoShowWrapColumn) && WrapAtColumn() == column;
   if (!margin && !wrap) return TGuide::gNone;
   // Over the text of its line the pointer selects text as anywhere else.
-  const int line = view_.TopLine + y / std::max(1, lineHeight_);
+  const int line = view_.TopLine + y / std::max(1, LineHeight());
   if (line < store_->LineCount()) {
-    const int length = static_cast<int>(DisplayText(store_->LineByIndex(line).Segment).size());
+    const int length = TViewMetrics::ShownLength(DisplayLineOf(store_->LineByIndex(line).Segment));
     if (length >= column) return TGuide::gNone;
   }
   return margin ? TGuide::gRightMargin : TGuide::gWrapColumn;
@@ -197,9 +175,9 @@ void TCustomCodeMemo::PlaceGuideDrag(int x) {
   const int oldX = guideDragX_;
   guideDragColumn_ = ColumnUnder(std::max(x, TextLeft()));
   // Past the last visible column there is nowhere to draw it, but the column still follows the pointer.
-  guideDragX_ = guideDragColumn_ >= leftColumn_ + visibleColumns_
+  guideDragX_ = guideDragColumn_ >= LeftColumn() + VisibleColumns()
                     ? -1
-                    : TextLeft() + (guideDragColumn_ - leftColumn_) * charWidth_;
+                    : TextLeft() + (guideDragColumn_ - LeftColumn()) * CharWidth();
   if (guideDragX_ == oldX) return;
   InvalidateGuide(oldX);
   InvalidateGuide(guideDragX_);
@@ -214,19 +192,19 @@ void TCustomCodeMemo::StartGuideDrag(TGuide guide, int x) {
 
 void TCustomCodeMemo::MoveGuideDrag(int x, int y) {
   const int top = view_.TopLine;
-  if (y < 0 && top > 0) ScrollTo(leftColumn_, top - 1, true);
-  else if (y > host_.ClientHeight() && top < store_->LineCount() - 1) ScrollTo(leftColumn_, top + 1, true);
+  if (y < 0 && top > 0) ScrollTo(LeftColumn(), top - 1, true);
+  else if (y > host_.ClientHeight() && top < store_->LineCount() - 1) ScrollTo(LeftColumn(), top + 1, true);
   // Near the edges the view follows the guide a column per move; the scroll repaints the text, which
   // takes the old line with it.
-  const int left = leftColumn_;
+  const int left = LeftColumn();
   const int width = host_.ClientWidth();
-  const int cell = std::max(1, charWidth_);
+  const int cell = std::max(1, CharWidth());
   if ((x < TextLeft() - Margin() || x < 2 * cell) && left > 0) {
     ScrollTo(left - 1, view_.TopLine, true);
   } else if (x > width || (guideDrag_ == TGuide::gRightMargin && x > width - 2 * cell)) {
     ScrollTo(left + 1, view_.TopLine, true);
   }
-  if (leftColumn_ != left) guideDragX_ = -1;
+  if (LeftColumn() != left) guideDragX_ = -1;
   PlaceGuideDrag(x);
 }
 
@@ -462,7 +440,10 @@ void TCustomCodeMemo::MoveMouse(TShiftState shift, int x, int y) {
   if (GuideDragging()) {
     MoveGuideDrag(x, y);
   } else if (mouseSelecting_) {
-    const bool outside = y < 0 || y > host_.ClientHeight() || x < TextLeft() || x > host_.ClientWidth();
+    // Over the margin strip the selection stops at the first visible column; only the gutter and the
+    // space past the client area scroll. (The two-character zones at the edges are a drag's.)
+    const bool outside =
+        y < 0 || y > host_.ClientHeight() || x < TextLeft() - Margin() || x > host_.ClientWidth();
     if (outside) {
       BeginAutoscroll(TPoint{x, y});
       UpdateAutoscroll(TPoint{x, y});

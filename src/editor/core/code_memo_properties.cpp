@@ -262,7 +262,7 @@ void TCustomCodeMemo::SetGutter(int width) {
 }
 
 void TCustomCodeMemo::SetMargin(int width) {
-  if (width < 0 || width > charWidth_) return;
+  if (width < 0 || width > CharWidth()) return;
   Settings().MarginWidth = width;
   Resize();
   ReapplySettings();
@@ -270,6 +270,12 @@ void TCustomCodeMemo::SetMargin(int width) {
 
 void TCustomCodeMemo::SetRightMargin(int column) {
   Settings().RightMargin = column;
+  ReapplySettings();
+}
+
+void TCustomCodeMemo::TabStopsChanged() {
+  // A TAB's width decides where a wrapped line breaks.
+  if (settings().Has(smoWordWrap)) RequestReflow();
   ReapplySettings();
 }
 
@@ -326,7 +332,7 @@ void TCustomCodeMemo::SetShowFocusLine(bool on) {
 }
 
 void TCustomCodeMemo::SetFont(const TFont& font) {
-  font_ = font;
+  metrics_.SetFont(font);
   // Inside the font notification only the measuring is left to do.
   if (fontChanging_) MeasureFont();
   else Perform(CM_FONTCHANGED);

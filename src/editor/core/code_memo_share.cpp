@@ -34,6 +34,7 @@ LRESULT TCustomCodeMemo::TextStoreMessage(WPARAM wParam, LPARAM lParam) {
   virtualCaret_ = false;
   virtualColumn_ = 0;
   rememberedColumn_ = 0;
+  StoreEmptied();
   ScrollTo(0, 0, false);
   FullRepaint();
   NoteChange(cfText | cfCaret | cfView);

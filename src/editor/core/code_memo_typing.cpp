@@ -29,12 +29,12 @@ void TCustomCodeMemo::SetIndentStep(int value) noexcept {
 
 void TCustomCodeMemo::SetTabDefault(int value) {
   Settings().Tabs.SetTabDefault(value);
-  host_.InvalidateAll();
+  TabStopsChanged();
 }
 
 void TCustomCodeMemo::SetTabColumns(const std::string& text) {
   Settings().Tabs.SetColumnsText(text);
-  host_.InvalidateAll();
+  TabStopsChanged();
 }
 
 std::string TCustomCodeMemo::FillColumns(int from, int to, bool insert) {

@@ -105,47 +105,15 @@ void TCustomCodeMemo::SetInsertMode(bool on) noexcept {
 // Font and geometry
 
 void TCustomCodeMemo::MeasureFont() {
-  // Measured in bold italic, the widest face a style can ask for: a font is fixed-pitch only when even
-  // that face draws i as wide as W.
-  const TFontMetrics& metrics = host_.Metrics();
-  TFont boldItalic = font_;
-  boldItalic.Style = static_cast<std::uint8_t>(boldItalic.Style | fsBold | fsItalic);
-  const TTextMetrics tm = metrics.Metrics(boldItalic);
-  const int spacing = tm.ExternalLeading + 1;
-  const int height = tm.Height > 0 ? tm.Height : 17;
-  charWidth_ = tm.AveCharWidth > 0 ? tm.AveCharWidth : 7;
-  fixedPitch_ = metrics.TextWidth(boldItalic, "i") == metrics.TextWidth(boldItalic, "W");
-  charWidths_.clear();
-  fixedCell_ = 8;
-  if (fixedPitch_) {
-    // The cell is the normal face's: re-read the average width there and take W's width as the cell of
-    // every character code the painter looks up.
-    const int normalWidth = metrics.Metrics(font_).AveCharWidth;
-    if (normalWidth > 0) charWidth_ = normalWidth;
-    const int cell = metrics.TextWidth(font_, "W");
-    if (cell > 0) fixedCell_ = cell;
-    charWidths_.assign(301, fixedCell_);
-  }
-  lineHeight_ = height + spacing;
-  fontMeasured_ = true;
-  if (!fixedPitch_) SetVirtualCaret(false, 0);
+  metrics_.MeasureFont();
+  if (!FixedPitch()) SetVirtualCaret(false, 0);
   Resize();
-}
-
-int TCustomCodeMemo::TextLeft() const noexcept {
-  return (settings().Has(smoShowGutter) ? settings().GutterWidth : 0) + settings().MarginWidth;
 }
 
 void TCustomCodeMemo::Resize() {
   const int width = host_.ClientWidth();
   const int height = host_.ClientHeight();
-  if (!fontMeasured_) {
-    visibleColumns_ = 80;
-    view_.VisibleRows = 40;
-  } else {
-    visibleColumns_ = std::max(0, (width - TextLeft()) / charWidth_);
-    view_.VisibleRows = std::max(0, height / lineHeight_);
-  }
+  view_.VisibleRows = metrics_.FitClient(width, height, TextLeft());
   const bool widthChanged = width != lastClientWidth_;
   lastClientWidth_ = width;
   if (widthChanged && settings().Has(smoWordWrap) && settings().WordWrapColumn == 0 && store_->LineCount() > 0)
@@ -156,16 +124,18 @@ void TCustomCodeMemo::Resize() {
 // ---------------------------------------------------------------------------------------------
 // Scrolling
 
+void TCustomCodeMemo::StoreEmptied() { metrics_.ResetDisplayExtent(); }
+
 void TCustomCodeMemo::SetTopLine(int line) {
   view_.TopLine = line;
   store_->RefreshTopLine(*this);
 }
 
 void TCustomCodeMemo::ScrollTo(int column, int line, bool redraw) {
-  column = std::clamp(column, 0, std::max(0, store_->LongestLine() - 1));
+  column = std::clamp(column, 0, std::max(0, HorizontalExtent() - 1));
   line = std::clamp(line, 0, std::max(0, store_->LineCount() - 1));
-  const bool moved = line != view_.TopLine || column != leftColumn_;
-  leftColumn_ = column;
+  const bool moved = line != view_.TopLine || column != LeftColumn();
+  metrics_.SetLeftColumn(column);
   if (line != view_.TopLine || store_->TopLineCache(*this) == nullptr) SetTopLine(line);
   if (moved) NoteChange(cfScroll);
   if (!redraw) return;
@@ -178,9 +148,9 @@ void TCustomCodeMemo::ScrollTo(int column, int line, bool redraw) {
 void TCustomCodeMemo::ScrollCaretIntoView(int offset) {
   const int clientWidth = host_.ClientWidth();
   const int clientHeight = host_.ClientHeight();
-  if (TextLeft() >= clientWidth || clientHeight == 0 || lineHeight_ <= 0) return;
+  if (TextLeft() >= clientWidth || clientHeight == 0 || LineHeight() <= 0) return;
   const int oldTop = view_.TopLine;
-  const int oldLeft = leftColumn_;
+  const int oldLeft = LeftColumn();
   const int lineCount = store_->LineCount();
   store_->RefreshTopLine(*this);
 
@@ -189,8 +159,8 @@ void TCustomCodeMemo::ScrollCaretIntoView(int offset) {
   const int line = at.Line;
   int top = view_.TopLine;
   if (line < top) top = std::max(0, line);
-  const int rows = clientHeight / lineHeight_;
-  if (clientHeight > lineHeight_ && (line - top + 1) * lineHeight_ > clientHeight)
+  const int rows = clientHeight / LineHeight();
+  if (clientHeight > LineHeight() && (line - top + 1) * LineHeight() > clientHeight)
     top = std::min(std::max(top, line + 1 - std::max(rows, 1)), std::max(0, lineCount - 1));
   if (top != view_.TopLine) SetTopLine(top);
 
@@ -200,20 +170,20 @@ void TCustomCodeMemo::ScrollCaretIntoView(int offset) {
                           : segment != nullptr ? TTextStore::DisplayColumn(offset - at.Start, segment, Tabs())
                                                : 0;
   auto caretX = [&] {
-    if (virtualCaret_) return TextLeft() + (virtualColumn_ - leftColumn_) * charWidth_;
+    if (virtualCaret_) return TextLeft() + (virtualColumn_ - LeftColumn()) * CharWidth();
     return PixelOfColumn(caretColumn, segment);
   };
   const int segmentLength = segment != nullptr ? segment->Length() : 0;
-  while (caretX() >= clientWidth && leftColumn_ < std::max(segmentLength, virtualCaret_ ? virtualColumn_ + 1 : 0))
-    leftColumn_ += 8;
-  if (caretColumn < leftColumn_ || caretX() < 0) {
-    while ((caretColumn < leftColumn_ || caretX() < 0) && leftColumn_ >= 1) leftColumn_ = std::max(0, leftColumn_ - 8);
-  } else if (visibleColumns_ > 0) {
-    while (caretColumn >= leftColumn_ + visibleColumns_) leftColumn_ += 8;
+  while (caretX() >= clientWidth && LeftColumn() < std::max(segmentLength, virtualCaret_ ? virtualColumn_ + 1 : 0))
+    metrics_.SetLeftColumn(LeftColumn() + 8);
+  if (caretColumn < LeftColumn() || caretX() < 0) {
+    while ((caretColumn < LeftColumn() || caretX() < 0) && LeftColumn() >= 1) metrics_.SetLeftColumn(std::max(0, LeftColumn() - 8));
+  } else if (VisibleColumns() > 0) {
+    while (caretColumn >= LeftColumn() + VisibleColumns()) metrics_.SetLeftColumn(LeftColumn() + 8);
   }
-  if (settings().Has(smoWordWrap) && caretColumn < visibleColumns_) leftColumn_ = 0;
+  if (settings().Has(smoWordWrap) && caretColumn < VisibleColumns()) metrics_.SetLeftColumn(0);
 
-  if (view_.TopLine != oldTop || leftColumn_ != oldLeft) {
+  if (view_.TopLine != oldTop || LeftColumn() != oldLeft) {
     NoteChange(cfScroll);
     MarkShownRows(lsRepaint);
     host_.InvalidateAll();
@@ -223,32 +193,34 @@ void TCustomCodeMemo::ScrollCaretIntoView(int offset) {
 
 void TCustomCodeMemo::SyncScrollBars() {
   if (Updating() || (host_.ClientWidth() <= 0 && host_.ClientHeight() <= 0)) return;
+  // What is not on screen now keeps the bars it showed; the next paint after it comes back sets them.
+  if ((!Visible && !DesignMode()) || printing_ || Loading() || Destroying()) return;
   const bool horizontal = ScrollBars() == TScrollStyle::ssHorizontal || ScrollBars() == TScrollStyle::ssBoth;
   const bool vertical = ScrollBars() == TScrollStyle::ssVertical || ScrollBars() == TScrollStyle::ssBoth;
   TScrollInfo h;
-  h.Page = horizontal ? visibleColumns_ : 0;
-  h.Max = settings().Has(smoWordWrap) || !horizontal ? 0 : std::max(store_->LongestLine(), displayExtent_);
-  h.Pos = leftColumn_;
+  h.Page = horizontal ? VisibleColumns() : 0;
+  h.Max = settings().Has(smoWordWrap) || !horizontal ? 0 : HorizontalExtent();
+  h.Pos = LeftColumn();
   h.Enabled = horizontal && h.Max > h.Page;
   host_.SetScrollInfo(TScrollBarKind::sbHorizontal, h);
   if (!vertical) return;
   const int lines = store_->LineCount();
-  thumbFactor_ = lines / 32000 + 1;
+  const int thumbFactor = metrics_.FitThumbFactor(lines);
   TScrollInfo v;
   v.Page = view_.VisibleRows;
   if (view_.TopLine > 0 && lines < view_.VisibleRows) v.Page = lines - view_.TopLine;
   v.Max = lines;
   v.Pos = view_.TopLine;
-  v.Page /= thumbFactor_;
-  v.Max /= thumbFactor_;
-  v.Pos /= thumbFactor_;
+  v.Page /= thumbFactor;
+  v.Max /= thumbFactor;
+  v.Pos /= thumbFactor;
   v.Enabled = v.Max > v.Page;
   host_.SetScrollInfo(TScrollBarKind::sbVertical, v);
 }
 
 void TCustomCodeMemo::HScroll(int code, int thumb) {
-  const int page = host_.ClientWidth() / std::max(1, charWidth_);
-  int column = leftColumn_;
+  const int page = host_.ClientWidth() / std::max(1, CharWidth());
+  int column = LeftColumn();
   switch (code) {
     case kLineUp: column -= 1; break;
     case kLineDown: column += 1; break;
@@ -257,14 +229,14 @@ void TCustomCodeMemo::HScroll(int code, int thumb) {
     case kThumbPosition:
     case kThumbTrack: column = thumb; break;
     case kTop: column = 0; break;
-    case kBottom: column = store_->LongestLine(); break;
+    case kBottom: column = HorizontalExtent(); break;
     default: return;
   }
   ScrollTo(column, view_.TopLine, true);
 }
 
 void TCustomCodeMemo::VScroll(int code, int thumb) {
-  const int page = host_.ClientHeight() / std::max(1, lineHeight_);
+  const int page = host_.ClientHeight() / std::max(1, LineHeight());
   int line = view_.TopLine;
   switch (code) {
     case kLineUp: line -= 1; break;
@@ -272,15 +244,15 @@ void TCustomCodeMemo::VScroll(int code, int thumb) {
     case kPageUp: line -= page; break;
     case kPageDown: line += page; break;
     case kThumbPosition:
-    case kThumbTrack: line = static_cast<std::int16_t>(thumb) * thumbFactor_; break;
+    case kThumbTrack: line = static_cast<std::int16_t>(thumb) * ThumbFactor(); break;
     case kTop: line = 0; break;
     case kBottom: line = store_->LineCount(); break;
     default: return;
   }
-  ScrollTo(leftColumn_, line, true);
+  ScrollTo(LeftColumn(), line, true);
 }
 
-void TCustomCodeMemo::LineScroll(int dx, int dy) { ScrollTo(leftColumn_ + dx, view_.TopLine + dy, true); }
+void TCustomCodeMemo::LineScroll(int dx, int dy) { ScrollTo(LeftColumn() + dx, view_.TopLine + dy, true); }
 
 void TCustomCodeMemo::MouseWheel(int notches) { LineScroll(0, -notches * host_.WheelScrollLines()); }
 
@@ -309,19 +281,19 @@ void TCustomCodeMemo::AutoscrollStep() {
   const int height = host_.ClientHeight();
   bool stepped = false;
   if (vertical && p.y < 0 && view_.TopLine > 0) {
-    ScrollTo(leftColumn_, view_.TopLine - 1, true);
+    ScrollTo(LeftColumn(), view_.TopLine - 1, true);
     view_.SelCaret = OffsetFromPoint(0, 0);
     stepped = true;
   } else if (vertical && p.y > height && view_.TopLine < store_->LineCount() - 1) {
-    ScrollTo(leftColumn_, view_.TopLine + 1, true);
-    view_.SelCaret = OffsetFromPoint(TextLeft(), std::max(0, view_.VisibleRows - 1) * lineHeight_);
+    ScrollTo(LeftColumn(), view_.TopLine + 1, true);
+    view_.SelCaret = OffsetFromPoint(TextLeft(), std::max(0, view_.VisibleRows - 1) * LineHeight());
     stepped = true;
-  } else if (horizontal && p.x < TextLeft() && leftColumn_ > 0) {
-    ScrollTo(leftColumn_ - 1, view_.TopLine, true);
+  } else if (horizontal && p.x < TextLeft() && LeftColumn() > 0) {
+    ScrollTo(LeftColumn() - 1, view_.TopLine, true);
     view_.SelCaret = OffsetFromPoint(TextLeft(), p.y);
     stepped = true;
-  } else if (horizontal && p.x > width && leftColumn_ < store_->LongestLine() - 1) {
-    ScrollTo(leftColumn_ + 1, view_.TopLine, true);
+  } else if (horizontal && p.x > width && LeftColumn() < HorizontalExtent() - 1) {
+    ScrollTo(LeftColumn() + 1, view_.TopLine, true);
     view_.SelCaret = OffsetFromPoint(width - 1, p.y);
     stepped = true;
   }
@@ -338,57 +310,17 @@ void TCustomCodeMemo::AutoscrollStep() {
 // ---------------------------------------------------------------------------------------------
 // Offsets and pixels
 
-std::string TCustomCodeMemo::DisplayText(const TLineNode* segment) const {
-  std::string text;
-  if (segment == nullptr) return text;
-  const int end = segment->EndsWithCR() ? segment->Length() - 1 : segment->Length();
-  const char* chars = segment->Text();
-  for (int i = 0; i < end; ++i) {
-    if (chars[i] == kTAB) text.append(static_cast<std::size_t>(settings().Tabs.NextTabStop(static_cast<int>(text.size())) -
-                                                               static_cast<int>(text.size())),
-                                      ' ');
-    else text += chars[i];
-  }
-  return text;
-}
-
-int TCustomCodeMemo::PixelOfColumn(int column, const TLineNode* segment) const {
-  if (column < leftColumn_) return -1;
-  if (segment == nullptr) return TextLeft();
-  if (fixedPitch_) {
-    const int shown = std::min(column, static_cast<int>(DisplayText(segment).size()));
-    return TextLeft() + std::max(0, shown - leftColumn_) * charWidth_;
-  }
-  const std::string text = DisplayText(segment);
-  const int end = std::min(column, static_cast<int>(text.size()));
-  if (end <= leftColumn_) return TextLeft();
-  const std::string_view run(text.data() + leftColumn_, static_cast<std::size_t>(end - leftColumn_));
-  return TextLeft() + host_.Metrics().TextWidth(font_, run) + host_.Metrics().Metrics(font_).Overhang;
-}
-
-int TCustomCodeMemo::ColumnAtPixel(int x, const TLineNode* segment) const {
-  const std::string text = DisplayText(segment);
-  const int length = static_cast<int>(text.size());
-  int pos = TextLeft();
-  for (int column = leftColumn_; column < length; ++column) {
-    const int w = fixedPitch_ ? charWidth_ : host_.Metrics().TextWidth(font_, std::string_view(&text[static_cast<std::size_t>(column)], 1));
-    if (x < pos + w) return x < pos + w / 2 || x < pos ? column : column + 1;
-    pos += w;
-  }
-  return std::max(length, leftColumn_);
-}
-
 TPoint TCustomCodeMemo::PointFromOffset(int offset) {
   const TLineLocation at = store_->LineFromOffset(*this, offset);
   const int row = at.Line - view_.TopLine;
   if (row < 0) return {-1, -1};
   const TLineNode* segment = at.Line < store_->LineCount() ? at.Segment : nullptr;
   const int column = segment != nullptr ? TTextStore::DisplayColumn(offset - at.Start, segment, Tabs()) : 0;
-  return {PixelOfColumn(column, segment), row * lineHeight_};
+  return {PixelOfColumn(column, segment), row * LineHeight()};
 }
 
 int TCustomCodeMemo::OffsetFromPoint(int x, int y) {
-  const int rowHeight = std::max(1, lineHeight_);
+  const int rowHeight = std::max(1, LineHeight());
   const int row = y >= 0 ? y / rowHeight : -((-y + rowHeight - 1) / rowHeight);
   const int line = std::max(0, view_.TopLine + row);
   if (line >= store_->LineCount()) return store_->TextLength();
@@ -403,18 +335,18 @@ int TCustomCodeMemo::OffsetFromPoint(int x, int y) {
 void TCustomCodeMemo::PlaceCaret() {
   if (!host_.Focused()) return;
   TPoint p = PointFromOffset(view_.SelCaret);
-  if (virtualCaret_) p.x = TextLeft() + (virtualColumn_ - leftColumn_) * charWidth_;
+  if (virtualCaret_) p.x = TextLeft() + (virtualColumn_ - LeftColumn()) * CharWidth();
   if (p.x < TextLeft() || p.x >= host_.ClientWidth() || p.y < 0 || p.y >= host_.ClientHeight()) return;
   int width = 2;
   if (!insertMode_ && settings().Has(smoBlockOverwriteCursor)) {
-    width = charWidth_;
+    width = CharWidth();
     const TLineLocation at = store_->LocateOffset(view_.SelCaret);
     if (!virtualCaret_ && at.Segment != nullptr && view_.SelCaret < store_->TextLength()) {
       const char c = at.Segment->Text()[view_.SelCaret - at.Start];
-      if (c != kCR && c != kTAB) width = host_.Metrics().TextWidth(font_, std::string_view(&c, 1));
+      if (c != kCR && c != kTAB) width = host_.Metrics().TextWidth(Font(), std::string_view(&c, 1));
     }
   }
-  host_.CreateCaret(width, lineHeight_);
+  host_.CreateCaret(width, LineHeight());
   host_.SetCaretPos(p);
 }
 

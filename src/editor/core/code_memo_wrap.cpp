@@ -12,7 +12,7 @@ TWrapSettings TCustomCodeMemo::WrapSettings() const {
   wrap.WordWrap = settings().Has(smoWordWrap);
   wrap.WrapOverride = settings().Has(smoWrapOverride);
   wrap.OverrideChars = settings().WrapOverride.c_str();
-  wrap.CharWidth = std::max(1, charWidth_);
+  wrap.CharWidth = std::max(1, CharWidth());
   if (settings().WordWrapColumn > 0) {
     // No wider than a segment can hold: the characters that fit stay below the width.
     wrap.WidthPixels = std::min(settings().WordWrapColumn, kMaxSegmentLength + 1) * wrap.CharWidth;
@@ -20,10 +20,10 @@ TWrapSettings TCustomCodeMemo::WrapSettings() const {
     const int pixels = MeasuredWidth() - TextLeft() - 2 * kScrollBarWidth;
     wrap.WidthPixels = pixels < 1 ? 8 : pixels;
   }
-  if (!fixedPitch_) {
+  if (!FixedPitch()) {
     // Proportional text is measured in the face of the default style.
     wrap.Metrics = &host_.Metrics();
-    wrap.Font = font_;
+    wrap.Font = Font();
     wrap.Font.Style = settings().GetEffect(0).FontStyle;
   }
   if (OnWordBreakProc) wrap.WordBreak = &OnWordBreakProc;

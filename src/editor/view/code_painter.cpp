@@ -44,10 +44,10 @@ TCodePainter::TViewKey TCodePainter::CurrentKey() const {
 void TCodePainter::Paint(TCanvas& canvas) {
   const int width = host_.ClientWidth();
   const int height = host_.ClientHeight();
-  // A hidden control (outside design mode), one that is loading or going away, or one whose updates
-  // are locked shows what it showed: the paint after the change draws it.
+  // A hidden control (outside design mode), one that is printing, loading or going away, or one whose
+  // updates are locked shows what it showed: the paint after the change draws it.
   if (memo_.Updating() || width <= 0 || height <= 0) return;
-  if ((!memo_.Visible && !memo_.DesignMode()) || memo_.Loading() || memo_.Destroying()) return;
+  if ((!memo_.Visible && !memo_.DesignMode()) || memo_.Printing() || memo_.Loading() || memo_.Destroying()) return;
   if (host_.Focused() && !memo_.DesignMode()) host_.DestroyCaret();
   TPaintRequest request;
   request.Area = TRect(0, 0, width, height);
@@ -368,37 +368,23 @@ TCodePainter::TColors TCodePainter::RunColors(const TLineNode& segment, int effe
 
 TColor TCodePainter::LineBack(const TLineNode& segment) const { return RunColors(segment, 0, false).Back; }
 
-int TCodePainter::RunWidth(const TFont& font, int from, int count) const {
-  if (memo_.FixedPitch()) return count * charWidth_;
-  const std::string_view text(line_.Text.data() + from, static_cast<std::size_t>(count));
-  return host_.Metrics().TextWidth(font, text) + host_.Metrics().Metrics(font).Overhang;
-}
-
 void TCodePainter::DrawRuns(TCanvas& canvas, const TLineNode& segment, int from, int to, bool selected) {
   from = std::max(from, memo_.LeftColumn());
   to = std::min(to, line_.Length());
-  while (from < to && x_ < right_) {
-    int end = from + 1;
-    int effectIndex = 0;
-    if (line_.HasStyles()) {
-      const std::uint8_t style = line_.Styles[static_cast<std::size_t>(from)];
-      while (end < to && line_.Styles[static_cast<std::size_t>(end)] == style) ++end;
-      effectIndex = memo_.settings().GetMap(style);
-    } else {
-      end = to;
-    }
-    DrawRun(canvas, segment, from, end - from, effectIndex, selected);
-    from = end;
-  }
+  if (x_ >= right_) return;
+  TViewMetrics::ForEachRun(line_, memo_.settings(), from, to, [&](const TStyleRun& run) {
+    DrawRun(canvas, segment, run.From, run.Count, run.Effect, selected);
+    return x_ < right_;
+  });
 }
 
 void TCodePainter::DrawRun(TCanvas& canvas, const TLineNode& segment, int from, int count, int effectIndex,
                            bool selected) {
-  const TSM_Settings& settings = memo_.settings();
+  const TViewMetrics& metrics = memo_.Metrics();
   const TColors colors = RunColors(segment, effectIndex, selected);
-  TFont font = memo_.Font();
-  font.Style = settings.GetEffect(settings.Has(smoSyntaxHighlight) ? effectIndex : 0).FontStyle;
-  const int width = RunWidth(font, from, count);
+  const TFont font = metrics.RunFont(memo_.settings(), effectIndex);
+  const int width =
+      metrics.RunWidth(font, std::string_view(line_.Text.data() + from, static_cast<std::size_t>(count)));
   TRect rect(x_, y_, x_ + width, y_ + lineHeight_);
   int output = count;
   if (rect.right > right_) {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "editor/core/code_memo.h"
-#include "editor/view/display_line.h"
+#include "editor/core/display_line.h"
 #include "platform/draw_canvas.h"
 
 namespace quintor {
@@ -114,7 +114,6 @@ class TCodePainter {
   [[nodiscard]] TColor LineBack(const TLineNode& segment) const;
   // back, or the silver of a disabled control.
   [[nodiscard]] TColor RunColorsDisabled(TColor back) const;
-  [[nodiscard]] int RunWidth(const TFont& font, int from, int count) const;
   [[nodiscard]] const TSystemPalette& Palette() const { return host_.SystemColors(); }
 
   TCustomCodeMemo& memo_;

@@ -84,6 +84,41 @@ TEST_F(MouseTest, DragBelowClientAutoscrollsOnTimerTicksUntilRelease) {
   EXPECT_EQ(SelEnd(), afterTwo);
 }
 
+// While selecting, the view scrolls sideways only with the pointer over the gutter or past the client
+// area's edges: over the margin strip the selection stops at the first visible column, and the
+// two-character zones at the edges belong to drags (DragNearTheEdgesScrollsAColumnPerMove).
+TEST_F(MouseTest, SelectingAutoscrollsOnlyOverTheGutterAndPastTheEdges) {
+  std::string text;
+  for (int i = 0; i < 12; ++i) text += std::string(300, 'x') + "\r";
+  Load(text);
+  memo.ScrollTo(10, 0, false);
+  host.ButtonDown = true;
+  memo.MouseDown(Button::mbLeft, {}, X(5), Y(0));
+  ASSERT_EQ(memo.SelCaret(), 15);
+  ASSERT_GT(memo.Margin(), 0);
+  memo.MouseMove(TShiftFlag::ssLeft, memo.TextLeft() - 1, Y(0));  // the margin strip
+  EXPECT_FALSE(memo.Autoscrolling());
+  EXPECT_EQ(memo.SelCaret(), 10);
+  // Inside the client area, within two characters or lines of its edges.
+  const int nearRight = host.ClientWidth() - 2 * memo.CharWidth() + 1;
+  for (const TPoint inside : {TPoint{nearRight, Y(0)}, TPoint{X(5), host.ClientHeight() - 1}, TPoint{X(0), 0}}) {
+    memo.MouseMove(TShiftFlag::ssLeft, inside.x, inside.y);
+    EXPECT_FALSE(memo.Autoscrolling()) << inside.x << "," << inside.y;
+  }
+  EXPECT_EQ(memo.LeftColumn(), 10);
+  memo.MouseMove(TShiftFlag::ssLeft, memo.TextLeft() - memo.Margin() - 1, Y(0));  // the gutter
+  ASSERT_TRUE(memo.Autoscrolling());
+  host.FireTimers();
+  EXPECT_EQ(memo.LeftColumn(), 9);
+  EXPECT_EQ(memo.SelCaret(), 9);
+  memo.MouseMove(TShiftFlag::ssLeft, host.ClientWidth() + 1, Y(0));
+  host.FireTimers();
+  EXPECT_EQ(memo.LeftColumn(), 10);
+  host.ButtonDown = false;
+  memo.MouseUp(Button::mbLeft, {}, host.ClientWidth() + 1, Y(0));
+  EXPECT_FALSE(memo.Autoscrolling());
+}
+
 TEST_F(MouseTest, ClickCountingAgainstDoubleClickTime) {
   Enable(TCodeMemoOption::smoWordSelect);
   LoadLines();

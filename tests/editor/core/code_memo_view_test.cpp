@@ -1,6 +1,9 @@
 // Selection, column tracking, scrolling, pixel mapping, scroll bars and the caret of the control.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <memory>
+
 #include "editor/core/memo_fixture.h"
 
 namespace quintor {
@@ -128,6 +131,46 @@ TEST_F(ViewTest, PointsAndOffsetsMapBothWays) {
   EXPECT_EQ(memo.PointFromOffset(0), (TPoint{-1, -1}));
 }
 
+// A proportional face with a bold and an italic style: columns are measured run by run, each run in
+// its style's font (bold glyphs are a pixel wider in the headless face, an italic run adds its overhang
+// at its end), so the caret and the clicks meet the text where the painter draws it.
+TEST_F(ViewTest, ProportionalColumnsAreMeasuredInTheirStylesFonts) {
+  host.SetMetrics(std::make_unique<THeadlessProportionalMetrics>());
+  memo.MeasureFont();
+  ASSERT_FALSE(memo.FixedPitch());
+  TEffect bold;
+  bold.FontStyle = fsBold;
+  TEffect italic;
+  italic.FontStyle = fsItalic;
+  memo.Settings().SetEffect(1, bold);
+  memo.Settings().SetEffect(2, italic);
+  memo.Settings().SetMap(1, 1);
+  memo.Settings().SetMap(2, 2);
+  Load("abWWcd");
+  const std::uint8_t styles[] = {0, 0, 1, 1, 2, 2};
+  ASSERT_EQ(memo.SetStyles(0, 0, styles, sizeof styles), 6);
+  const TLineNode* line = memo.Store().FirstSegment();
+  const int left = memo.TextLeft();
+  // a, b plain (7 each); W, W bold (12 each); c, d italic (7 each) with an overhang of 2 after d.
+  struct Case {
+    int Column;
+    int X;
+  };
+  for (const Case& c : {Case{0, 0}, Case{2, 14}, Case{3, 26}, Case{4, 38}, Case{5, 45}, Case{6, 54}, Case{9, 54}})
+    EXPECT_EQ(memo.PixelOfColumn(c.Column, line), left + c.X) << "column " << c.Column;
+  struct Hit {
+    int X;
+    int Column;
+  };
+  for (const Hit& h : {Hit{-5, 0}, Hit{2, 0}, Hit{3, 1}, Hit{19, 2}, Hit{31, 3}, Hit{37, 4}, Hit{40, 4}, Hit{41, 5},
+                       Hit{48, 5}, Hit{50, 6}, Hit{300, 6}})
+    EXPECT_EQ(memo.ColumnAtPixel(left + h.X, line), h.Column) << "x " << h.X;
+  // Scrolled by one column, the walk starts at the b.
+  memo.ScrollTo(1, 0, false);
+  EXPECT_EQ(memo.PixelOfColumn(4, line), left + 31);
+  EXPECT_EQ(memo.ColumnAtPixel(left + 33, line), 4);
+}
+
 TEST_F(ViewTest, CaretAppearsOnlyWithFocusInsideTheTextArea) {
   Load("abc");
   memo.PlaceCaret();
@@ -179,6 +222,33 @@ TEST_F(ViewTest, AutoscrollStepsOncePerTickWhileTheButtonIsDown) {
   EXPECT_EQ(memo.TopLine(), 2);
   EXPECT_FALSE(memo.Autoscrolling());
   EXPECT_EQ(host.ActiveTimers(), 0u);
+}
+
+// A hidden control, and one that is printing, leave the scroll bars as they are: what they would
+// show is not on screen.
+TEST_F(ViewTest, HiddenOrPrintingControlLeavesTheScrollBarsAlone) {
+  std::string text;
+  for (int i = 0; i < 40; ++i) text += "line\r";
+  Load(text);
+  for (const bool hidden : {true, false}) {
+    memo.Visible = !hidden;
+    memo.SetPrinting(!hidden);
+    host.ScrollBars.clear();
+    memo.ScrollTo(0, 5, true);
+    memo.SyncScrollBars();
+    EXPECT_TRUE(host.ScrollBars.empty()) << (hidden ? "hidden" : "printing");
+    memo.ScrollTo(0, 0, false);
+  }
+  memo.Visible = true;
+  memo.SetPrinting(false);
+  memo.SyncScrollBars();
+  EXPECT_EQ(host.ScrollBars[TScrollBarKind::sbVertical].Max, memo.Store().LineCount());
+  // In design mode a hidden control is still drawn, and so are its bars.
+  memo.Visible = false;
+  memo.SetDesignMode(true);
+  host.ScrollBars.clear();
+  memo.SyncScrollBars();
+  EXPECT_FALSE(host.ScrollBars.empty());
 }
 
 TEST_F(ViewTest, WheelScrollsBySystemLines) {

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <cstdint>
 #include <random>
 #include <string>
 #include <vector>
@@ -214,6 +216,46 @@ TEST_F(WrapTest, AJoinOfTwo1500CharacterLinesIsCutAtTheWindowWidth) {
   EXPECT_EQ(memo.Text(), a + b);
   EXPECT_EQ(memo.Store().LongestLine(), 71);
   memo.CheckInvariants();
+}
+
+// Tab stops decide how wide a TAB is: setting them re-applies the settings and wraps the text again,
+// into the segments a control that had those stops from the start makes.
+TEST(TabStopsWrapTest, SettingTabStopsReappliesTheSettingsAndWrapsAgain) {
+  const std::string text = "a\tb\tc\td\te\tf\tg\th\ri\tj\tk\rxy\tz";
+  const auto make = [&](TCustomCodeMemo& m) {
+    m.MeasureFont();
+    m.SetSelection(-1, 0, true);
+    m.ReplaceSel(text);
+    m.SetWordWrap(true);
+    m.SetWrapAtColumn(20);
+  };
+  THeadlessHost host(640, 170);
+  TCustomCodeMemo memo(host);
+  make(memo);
+  std::uint32_t reported = 0;
+  memo.OnChange = [&](TCustomCodeMemo& m) { reported |= m.ChangeFlags(); };
+  const struct {
+    const char* name;
+    std::function<void(TCustomCodeMemo&)> set;
+  } steps[] = {
+      {"TabDefault 8", [](TCustomCodeMemo& m) { m.SetTabDefault(8); }},
+      {"TabColumns 3 12", [](TCustomCodeMemo& m) { m.SetTabColumns("3 12"); }},
+      {"TabDefault 2", [](TCustomCodeMemo& m) { m.SetTabDefault(2); }},
+  };
+  for (const auto& step : steps) {
+    const std::vector<std::string> before = Segments(memo);
+    reported = 0;
+    step.set(memo);
+    EXPECT_NE(reported & cfFont, 0u) << step.name << ": the settings were not re-applied";
+    THeadlessHost freshHost(640, 170);
+    TCustomCodeMemo fresh(freshHost);
+    fresh.SetTabDefault(memo.TabDefault());
+    fresh.SetTabColumns(memo.TabColumns());
+    make(fresh);
+    EXPECT_NE(Segments(fresh), before) << step.name << ": a step that changes no segment proves nothing";
+    EXPECT_EQ(Segments(memo), Segments(fresh)) << step.name;
+    memo.CheckInvariants();
+  }
 }
 
 TEST_F(WrapTest, TypingPastASegmentsLimitCutsOnlyThatLine) {

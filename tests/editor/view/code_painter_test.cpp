@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "editor/core/code_memo_hosting.h"
@@ -130,6 +133,13 @@ TEST_F(PainterTest, AHiddenControlPaintsNothingUntilItIsShown) {
   memo.Visible = true;
   Paint();
   EXPECT_EQ(RowText(0), "axlpha");
+  // A print job of the control leaves the screen alone too.
+  memo.SetPrinting(true);
+  memo.KeyPress(key);
+  EXPECT_TRUE(Paint().Ops.empty());
+  memo.SetPrinting(false);
+  Paint();
+  EXPECT_EQ(RowText(0), "axxlpha");
 }
 
 TEST_F(PainterTest, LinesPastTheEndAndAnEmptyTextAreFilledWithThePlainBackground) {
@@ -480,6 +490,75 @@ TEST_F(PainterTest, ProportionalRunsAreMeasuredAndDrawnWithoutAdvances) {
   EXPECT_EQ(runs[1].At.x, memo.TextLeft() + width);
   EXPECT_EQ(runs[0].Rect.right, runs[1].At.x);
   for (const TCanvasOp& op : runs) EXPECT_EQ(op.Advances, 0);
+}
+
+// Bold, italic and bold italic runs in a proportional face: every run is drawn where the control puts
+// its first column, so the caret and a click land on the characters as drawn.
+TEST_F(PainterTest, StyledProportionalRunsStartWhereTheControlPutsTheirColumns) {
+  host.SetMetrics(std::make_unique<THeadlessProportionalMetrics>());
+  memo.MeasureFont();
+  ASSERT_FALSE(memo.FixedPitch());
+  const std::uint8_t faces[] = {0, fsBold, fsItalic, fsBold | fsItalic};
+  for (int i = 1; i < 4; ++i) {
+    TEffect effect;
+    effect.FontStyle = faces[i];
+    memo.Settings().SetEffect(i, effect);
+    memo.Settings().SetMap(i, i);
+  }
+  Load("Wim iW mmx\n");
+  const std::uint8_t styles[] = {1, 1, 0, 2, 2, 3, 3, 0, 1, 2, 0};
+  ASSERT_EQ(memo.SetStyles(0, 0, styles, sizeof styles), 11);
+  const TLineNode* line = memo.Store().FirstSegment();
+  for (const int left : {0, 2}) {
+    memo.ScrollTo(left, 0, false);
+    Paint();
+    const std::vector<TCanvasOp> runs = RowRuns(0);
+    ASSERT_GE(runs.size(), 6u);
+    int column = left;
+    for (const TCanvasOp& op : runs) {
+      EXPECT_EQ(op.At.x, memo.PixelOfColumn(column, line)) << op.Text;
+      EXPECT_EQ(memo.ColumnAtPixel(op.At.x, line), column) << op.Text;
+      column += static_cast<int>(op.Text.size());
+    }
+    EXPECT_EQ(column, 10);
+    EXPECT_EQ(runs.back().Rect.right, memo.PixelOfColumn(column, line));
+  }
+}
+
+// The horizontal range is the widest display line painted since the text was loaded or cleared, and
+// ScrollTo takes every position of the bar showing it: the thumb dragged to the end stays there.
+TEST_F(PainterTest, HorizontalRangeFollowsTheTextAndItsEndStays) {
+  memo.Tabs().SetTabDefault(8);
+  Load(std::string(12, '\t') + "x\n");  // 14 stored characters, 98 display columns with the line break
+  Paint();
+  const TScrollInfo bar = host.ScrollBars[TScrollBarKind::sbHorizontal];
+  ASSERT_EQ(bar.Max, 98);
+  ASSERT_EQ(bar.Page, memo.VisibleColumns());
+  const int end = bar.Max - bar.Page + 1;  // the thumb's last position
+  memo.HScroll(5, end);                    // thumb tracking
+  EXPECT_EQ(memo.LeftColumn(), end);
+  Paint();
+  EXPECT_EQ(host.ScrollBars[TScrollBarKind::sbHorizontal].Pos, end);
+  memo.ScrollTo(1000, 0, false);
+  EXPECT_EQ(memo.LeftColumn(), 97);
+
+  const std::vector<std::pair<const char*, std::function<void()>>> resets = {
+      {"clear", [&] { memo.Clear(); }},
+      {"load", [&] { memo.Perform(WM_SETTEXT, 0, reinterpret_cast<LPARAM>("short")); }},
+      {"store switch", [&] {
+         auto store = std::make_shared<TTextStore>();
+         memo.Perform(SMM_TEXTSTORE, 1, reinterpret_cast<LPARAM>(&store));
+       }},
+  };
+  for (const auto& [name, reset] : resets) {
+    Load(std::string(12, '\t') + "x\n");
+    Paint();
+    ASSERT_EQ(host.ScrollBars[TScrollBarKind::sbHorizontal].Max, 98) << name;
+    reset();
+    Paint();
+    EXPECT_EQ(host.ScrollBars[TScrollBarKind::sbHorizontal].Max, memo.Store().LongestLine()) << name;
+    EXPECT_EQ(memo.LeftColumn(), 0) << name;
+  }
 }
 
 TEST_F(PainterTest, PaintEndsWithTheCaretAsABarOrAsABlockInOverwriteMode) {

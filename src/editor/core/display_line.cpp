@@ -1,4 +1,4 @@
-#include "editor/view/display_line.h"
+#include "editor/core/display_line.h"
 
 #include <algorithm>
 
