@@ -28,6 +28,7 @@
 #include "lang/text_stream.h"
 #include "platform/file_kind.h"
 #include "platform/stream.h"
+#include "token_runs.h"
 
 namespace {
 
@@ -65,14 +66,6 @@ constexpr const char* kUsage =
     "\n"
     "Errors (bad arguments, unreadable files, a script that does not compile for `tokens`) go to\n"
     "standard error and exit with 1.\n";
-
-class TLoadView : public quintor::TStoreView {
- public:
-  quintor::TViewState& ViewState() noexcept override { return state_; }
-
- private:
-  quintor::TViewState state_;
-};
 
 struct TFileClose {
   void operator()(std::FILE* f) const noexcept { std::fclose(f); }
@@ -126,29 +119,13 @@ bool ReadOrComplain(const char* path, std::string& bytes) {
   return false;
 }
 
-// The file's bytes in a text store, as the editor loads them.
-struct TLoadedText {
-  quintor::TTextStore store;
-  TLoadView view;
-  int stored = 0;
-
-  explicit TLoadedText(const std::string& bytes) {
-    store.AttachView(&view);
-    stored = store.InsertText(view, bytes.data(), static_cast<int>(bytes.size()));
-    store.Check();
-  }
-  ~TLoadedText() { store.DetachView(&view); }
-  TLoadedText(const TLoadedText&) = delete;
-  TLoadedText& operator=(const TLoadedText&) = delete;
-};
-
 int Stats(const char* path) {
   std::string bytes;
   if (!ReadOrComplain(path, bytes)) return 1;
 
-  TLoadedText loaded(bytes);
-  const quintor::TTextStore& store = loaded.store;
-  const int stored = loaded.stored;
+  const quintor::TLoadedText loaded(bytes);
+  const quintor::TTextStore& store = loaded.Store();
+  const int stored = loaded.Stored();
 
   long logical = 0;
   int longest = 0;
@@ -258,44 +235,8 @@ int Tokens(const char* languageArg, bool builtin, const char* filePath) {
     }
   }
 
-  // The stored text in one piece, and where each stored line ends in it.
-  TLoadedText loaded(bytes);
-  std::string text;
-  text.reserve(static_cast<std::size_t>(loaded.stored));
-  std::vector<int> lineEnds;
-  for (const quintor::TLineNode* s = loaded.store.FirstSegment(); s != nullptr; s = s->Next) {
-    text.append(s->Text(), static_cast<std::size_t>(s->Length()));
-    lineEnds.push_back(static_cast<int>(text.size()));
-  }
-
-  quintor::TScanner& scanner = parser->Scanner();
-  // A value outside 0..255 restarts with the start states: the scan begins at the top of the text.
-  scanner.ResetToToken(-1);
-  quintor::TTextEdStream stream(text);
-  std::size_t line = 0;
-  std::string out;
-  while (!stream.AtEnd()) {
-    const int start = stream.CharPosition();
-    int length = 0;
-    const int value = scanner.GetToken(stream, length);
-    if (length < 1 || stream.CharPosition() != start + length || start + length > static_cast<int>(text.size())) {
-      std::fprintf(stderr, "quintor-cli: the scanner did not advance at character %d\n", start);
-      return 1;
-    }
-    // Lay the token over the lines it touches.
-    for (int at = start, end = start + length; at < end;) {
-      while (line < lineEnds.size() && lineEnds[line] <= at) {
-        std::puts(out.c_str());
-        out.clear();
-        ++line;
-      }
-      const int piece = std::min(end, lineEnds[line]) - at;
-      if (!out.empty()) out += ' ';
-      out += std::to_string(value) + ':' + std::to_string(piece);
-      at += piece;
-    }
-  }
-  if (!text.empty()) std::puts(out.c_str());
+  const std::string runs = quintor::TokenRuns(*parser, bytes);
+  std::fputs(runs.c_str(), stdout);
   return 0;
 }
 

@@ -660,80 +660,20 @@ TEST(BuiltinLanguagesTest, HtmlStyleBlocks) {
   });
 }
 
-TEST(BuiltinLanguagesTest, HtmlExampleText) {
+// The example text's token runs are a golden file (tests/data/highlight/html/example.html); here the
+// states the scan passes through, each run of equal states once.
+TEST(BuiltinLanguagesTest, HtmlExampleTextStates) {
   TLanguage& html = Language(kHtml);
-  ExpectTokens(html, html.settings.ExampleText,
-               {{"<!-- Comment -->", 12},
-                {"\r", 15},
-                {"<td", 61, S({0, 4})},
-                {">", 62, S({0})},
-                {"<", 5, S({0, 3})},
-                {"p", 4},
-                {">", 6, S({0})},
-                {"<a", 51, S({0, 5})},
-                {" ", 0},
-                {"href", 50},
-                {"=", 0},
-                {"\"link\"", 7},
-                {">", 52, S({0})},
-                {"Plain", 16},
-                {" ", 15},
-                {"Text", 16},
-                {"&nbsp", 17},
-                {";", 0},
-                {"</a", 51, S({0, 5})},
-                {">", 52, S({0})},
-                {"\r", 15},
-                {"<cf", 81, S({0, 7})},
-                {"query", 80},
-                {">", 82, S({0})},
-                {"\r", 15},
-                {"<img", 71, S({0, 6})},
-                {" ", 0},
-                {"src", 70},
-                {"=", 0},
-                {"\"image\"", 7},
-                {" ", 0},
-                {"width", 70},
-                {"=", 0},
-                {"15", 1},
-                {">", 72, S({0})},
-                {"<%asp%>", 104},
-                {"\r", 15},
-                {"<script=\"JavaScript\">", 10, S({2})},
-                {"\r   ", 32},
-                {"function", 30},
-                {" ", 32},
-                {"DoIt", 36},
-                {" ", 32},
-                {"{", 150},
-                {"\r      ", 32},
-                {"var", 30},
-                {" ", 32},
-                {"worldString", 36},
-                {"=", 38},
-                {"\"Hello, world\"", 34},
-                {" ", 32},
-                {"}", 150},
-                {"\r", 32},
-                {"</script>", 11, S({0})},
-                {"\r", 15},
-                {"<style", 121, S({10, 50})},
-                {">", 0},
-                {" ", 0},
-                {"headline", 131},
-                {" ", 0},
-                {"{", 135, S({10, 52})},
-                {"font-size", 133},
-                {":", 137, S({10, 53})},
-                {" ", 0},
-                {"24", 141},
-                {"pt", 134},
-                {";", 138, S({10, 52})},
-                {"}", 136, S({10, 50})},
-                {" ", 0},
-                {"</style", 122, S({0})},
-                {">", 0}});
+  std::vector<std::string> states;
+  for (const TToken& token : Scan(html, html.settings.ExampleText)) {
+    const std::string shown = ShowStates(token.states);
+    if (states.empty() || states.back() != shown) states.push_back(shown);
+  }
+  // Tags open and close their states; the script block is state 2, the style block 10 with 50, 52 and 53
+  // for the selector, the declarations and a value.
+  EXPECT_EQ(states, (std::vector<std::string>{"{0}", "{0 4}", "{0}", "{0 3}", "{0}", "{0 5}", "{0}", "{0 5}",
+                                              "{0}", "{0 7}", "{0}", "{0 6}", "{0}", "{2}", "{0}", "{10 50}",
+                                              "{10 52}", "{10 53}", "{10 52}", "{10 50}", "{0}"}));
 }
 
 TEST(BuiltinLanguagesTest, HtmlScriptKeywordListsAfterARestartInsideAScript) {
@@ -813,18 +753,8 @@ TEST(BuiltinLanguagesTest, PlSqlTokens) {
       {"words run on past a keyword",
        "selectx select_ BEGIN1 ROWTYPE",
        {{"selectx", 2}, {" ", 0}, {"select_", 2}, {" ", 0}, {"BEGIN1", 2}, {" ", 0}, {"ROWTYPE", 7}}},
-      {"the example text",
-       "DECLARE\r  c_ausw_nr  CONSTANT VARCHAR2(4) := '14';\r  v_book     book%ROWTYPE;\r \rBEGIN\r"
-       "  DELETE FROM commercial\rEND;",
-       {{"DECLARE", 7}, {"\r", 0},     {" ", 0},        {" ", 0},       {"c_ausw_nr", 2}, {" ", 0},
-        {" ", 0},       {"CONSTANT", 7}, {" ", 0},      {"VARCHAR2", 19}, {"(", 5},       {"4", 4},
-        {")", 5},       {" ", 0},      {":", 5},        {"=", 5},       {" ", 0},         {"'14'", 3},
-        {";", 5},       {"\r", 0},     {" ", 0},        {" ", 0},       {"v_book", 2},    {" ", 0},
-        {" ", 0},       {" ", 0},      {" ", 0},        {" ", 0},       {"book", 2},      {"%", 5},
-        {"ROWTYPE", 7}, {";", 5},      {"\r", 0},       {" ", 0},       {"\r", 0},        {"BEGIN", 7},
-        {"\r", 0},      {" ", 0},      {" ", 0},        {"DELETE", 6},  {" ", 0},         {"FROM", 6},
-        {" ", 0},       {"commercial", 2}, {"\r", 0},   {"END", 7},     {";", 5}}},
   });
+  // The example text's token runs are a golden file (tests/data/highlight/sql/example.sql).
   EXPECT_EQ(Language(kSql).settings.ExampleText,
             "DECLARE\r  c_ausw_nr  CONSTANT VARCHAR2(4) := '14';\r  v_book     book%ROWTYPE;\r \rBEGIN\r"
             "  DELETE FROM commercial\rEND;");

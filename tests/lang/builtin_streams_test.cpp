@@ -61,7 +61,8 @@ INSTANTIATE_TEST_SUITE_P(
     All, BuiltinStreamTest,
     ::testing::Values(TCase{TBuiltinLanguage::blHtml, "html_js_vbs.script", "HTML / JS / VBS", "HTMLParser"},
                       TCase{TBuiltinLanguage::blPlainText, "plain_text.script", "Plain text", "PlainTextParser"},
-                      TCase{TBuiltinLanguage::blSql, "pl_sql.script", "PL/SQL", "SQLParser"}));
+                      TCase{TBuiltinLanguage::blSql, "pl_sql.script", "PL/SQL", "SQLParser"}),
+    [](const ::testing::TestParamInfo<TCase>& info) { return std::string(info.param.Parser); });
 
 TEST(BuiltinSqlTest, AutoReplaceEntriesComeBack) {
   TCodeMemoParser sql;

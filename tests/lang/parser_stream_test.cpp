@@ -75,7 +75,11 @@ TEST_P(ParserStreamTest, RoundTripsAndScansTheSame) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BuiltIn, ParserStreamTest,
-                         ::testing::Values("html_js_vbs.script", "plain_text.script", "pl_sql.script"));
+                         ::testing::Values("html_js_vbs.script", "plain_text.script", "pl_sql.script"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                           const std::string script = info.param;
+                           return script.substr(0, script.find('.'));
+                         });
 
 TEST(ParserStreamDamageTest, EveryTruncationAndBadCountIsRefused) {
   TLanguage compiled;

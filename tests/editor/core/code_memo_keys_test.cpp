@@ -258,7 +258,10 @@ TEST_P(RandomKeysTest, InvariantsHoldAndUndoRestoresTheText) {
   EXPECT_EQ(memo.Text(), original);
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, RandomKeysTest, ::testing::Values(1u, 2u, 3u, 42u));
+INSTANTIATE_TEST_SUITE_P(Seeds, RandomKeysTest, ::testing::Values(1u, 2u, 3u, 42u),
+                         [](const ::testing::TestParamInfo<unsigned>& info) {
+                           return "Seed" + std::to_string(info.param);
+                         });
 
 }  // namespace
 }  // namespace quintor
