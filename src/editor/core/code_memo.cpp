@@ -19,7 +19,7 @@ TCustomCodeMemo::TCustomCodeMemo(TControlHost& host)
   EnableLogging();
   ClearLog();
   for (int key : {8, 33, 34, 35, 36, 37, 38, 39, 40}) shiftNeutral_.set(static_cast<std::size_t>(key));
-  host_.AcceptDroppedFiles(settings().Has(smoProcessDroppedFiles));
+  host_.AcceptDroppedFiles(Settings().Has(smoProcessDroppedFiles));
   metrics_.SetFont(TFont{"Courier New", 10});
   SetBounds(185, 89);
   ownSettings_.OnSettingsString = [this] {

@@ -92,7 +92,7 @@ class TCustomCodeMemo : public TStoreView, private IUndoReplay {
   void SetVirtualCaret(bool on, int column) noexcept;
   // Up, down and page moves set this just before SetSelection so that column tracking applies.
   void SetVerticalMovePending() noexcept { verticalMovePending_ = true; }
-  [[nodiscard]] bool CaretAfterEOLActive() const noexcept { return settings().Has(smoCaretAfterEOL) && metrics_.FixedPitch(); }
+  [[nodiscard]] bool CaretAfterEOLActive() const noexcept { return Settings().Has(smoCaretAfterEOL) && metrics_.FixedPitch(); }
   // The caret in lines and columns counted from 1, for applications.
   [[nodiscard]] TSM_CaretControl& CaretControl() noexcept { return *caretControl_; }
 
@@ -103,7 +103,7 @@ class TCustomCodeMemo : public TStoreView, private IUndoReplay {
   [[nodiscard]] int CharWidth() const noexcept { return metrics_.CharWidth(); }
   [[nodiscard]] int LineHeight() const noexcept { return metrics_.LineHeight(); }
   [[nodiscard]] bool FixedPitch() const noexcept { return metrics_.FixedPitch(); }
-  [[nodiscard]] int TextLeft() const noexcept { return TViewMetrics::TextLeft(settings()); }
+  [[nodiscard]] int TextLeft() const noexcept { return TViewMetrics::TextLeft(Settings()); }
   [[nodiscard]] int VisibleColumns() const noexcept { return metrics_.VisibleColumns(); }
   [[nodiscard]] int VisibleRows() const noexcept { return view_.VisibleRows; }
   [[nodiscard]] int ThumbFactor() const noexcept { return metrics_.ThumbFactor(); }
@@ -121,10 +121,10 @@ class TCustomCodeMemo : public TStoreView, private IUndoReplay {
   [[nodiscard]] TPoint PointFromOffset(int offset);
   [[nodiscard]] int OffsetFromPoint(int x, int y);
   [[nodiscard]] int PixelOfColumn(int column, const TLineNode* segment) const {
-    return metrics_.PixelOfColumn(column, segment, settings());
+    return metrics_.PixelOfColumn(column, segment, Settings());
   }
   [[nodiscard]] int ColumnAtPixel(int x, const TLineNode* segment) const {
-    return metrics_.ColumnAtPixel(x, segment, settings());
+    return metrics_.ColumnAtPixel(x, segment, Settings());
   }
   void SyncScrollBars();
   // Scroll-bar and wheel input: codes as the scroll messages carry them.
@@ -181,11 +181,11 @@ class TCustomCodeMemo : public TStoreView, private IUndoReplay {
   int SelectWordAtCaret();
   void BlockIndent(int count, bool useTabs);
   void BlockUnindent(int count);
-  [[nodiscard]] int IndentStep() const noexcept { return settings().IndentStep; }
+  [[nodiscard]] int IndentStep() const noexcept { return Settings().IndentStep; }
   void SetIndentStep(int value) noexcept;
-  [[nodiscard]] int TabDefault() const noexcept { return settings().Tabs.TabDefault(); }
+  [[nodiscard]] int TabDefault() const noexcept { return Settings().Tabs.TabDefault(); }
   void SetTabDefault(int value);
-  [[nodiscard]] std::string TabColumns() const { return settings().Tabs.ColumnsText(); }
+  [[nodiscard]] std::string TabColumns() const { return Settings().Tabs.ColumnsText(); }
   void SetTabColumns(const std::string& text);
   // A key went down: key is a virtual key, set to 0 when the control used it as a command (the
   // character the same key event produces is then not typed).
@@ -272,7 +272,7 @@ class TCustomCodeMemo : public TStoreView, private IUndoReplay {
   // --- settings this view uses ---
   // The active settings: the control's own until a language's settings take over.
   [[nodiscard]] TSM_Settings& Settings() noexcept { return *activeSettings_; }
-  [[nodiscard]] const TSM_Settings& settings() const noexcept { return *activeSettings_; }
+  [[nodiscard]] const TSM_Settings& Settings() const noexcept { return *activeSettings_; }
   void UseSettings(TSM_Settings* settings) noexcept;
   [[nodiscard]] TKeyboardActionContoller& KeyController() noexcept { return activeSettings_->Keys; }
   TTabStops& Tabs() noexcept { return activeSettings_->Tabs; }
@@ -322,9 +322,9 @@ class TCustomCodeMemo : public TStoreView, private IUndoReplay {
   void SetWordWrap(bool on);
   // Wrap width in character widths (0: the window's width) and the characters that exempt a line from
   // wrapping with smoWrapOverride; both kept in the active settings.
-  [[nodiscard]] int WrapAtColumn() const noexcept { return settings().WordWrapColumn; }
+  [[nodiscard]] int WrapAtColumn() const noexcept { return Settings().WordWrapColumn; }
   void SetWrapAtColumn(int column);
-  [[nodiscard]] const std::string& WrapOverride() const noexcept { return settings().WrapOverride; }
+  [[nodiscard]] const std::string& WrapOverride() const noexcept { return Settings().WrapOverride; }
   void SetWrapOverride(const std::string& chars);
 
   // Selection properties (SMM_SELECTION, SMM_GETTEXT, SMM_REPLACESEL). GetSelLength counts a line end
@@ -377,29 +377,29 @@ class TCustomCodeMemo : public TStoreView, private IUndoReplay {
   // Geometry and colours kept in the active settings; setting one re-applies the settings.
   // Gutter: 0, or 34 up to a fifth of the client width; other values are ignored, and so is any value
   // while the control has no width.
-  [[nodiscard]] int Gutter() const noexcept { return settings().GutterWidth; }
+  [[nodiscard]] int Gutter() const noexcept { return Settings().GutterWidth; }
   void SetGutter(int width);
   // Margin: 0 up to one character width; wider values are ignored.
-  [[nodiscard]] int Margin() const noexcept { return settings().MarginWidth; }
+  [[nodiscard]] int Margin() const noexcept { return Settings().MarginWidth; }
   void SetMargin(int width);
-  [[nodiscard]] int RightMargin() const noexcept { return settings().RightMargin; }
+  [[nodiscard]] int RightMargin() const noexcept { return Settings().RightMargin; }
   void SetRightMargin(int column);
-  [[nodiscard]] TColor GutterColor() const noexcept { return settings().GutterColor; }
+  [[nodiscard]] TColor GutterColor() const noexcept { return Settings().GutterColor; }
   void SetGutterColor(TColor color);
-  [[nodiscard]] const TGutterFont& GutterFont() const noexcept { return settings().GutterFont; }
+  [[nodiscard]] const TGutterFont& GutterFont() const noexcept { return Settings().GutterFont; }
   void SetGutterFont(const TGutterFont& font);
-  [[nodiscard]] TColor MarginColor() const noexcept { return settings().MarginColor; }
+  [[nodiscard]] TColor MarginColor() const noexcept { return Settings().MarginColor; }
   void SetMarginColor(TColor color);
-  [[nodiscard]] TColor SelTextColor() const noexcept { return settings().SelTextColor; }
+  [[nodiscard]] TColor SelTextColor() const noexcept { return Settings().SelTextColor; }
   void SetSelTextColor(TColor color);
-  [[nodiscard]] TColor SelTextBack() const noexcept { return settings().SelTextBack; }
+  [[nodiscard]] TColor SelTextBack() const noexcept { return Settings().SelTextBack; }
   void SetSelTextBack(TColor color);
   // Style 0 (plain text) of the active settings.
-  [[nodiscard]] TColor def_TextColor() const { return settings().GetEffect(0).Foreground; }
+  [[nodiscard]] TColor def_TextColor() const { return Settings().GetEffect(0).Foreground; }
   void SetDef_TextColor(TColor color);
-  [[nodiscard]] TColor def_BackColor() const { return settings().GetEffect(0).Background; }
+  [[nodiscard]] TColor def_BackColor() const { return Settings().GetEffect(0).Background; }
   void SetDef_BackColor(TColor color);
-  [[nodiscard]] std::uint8_t def_FontStyle() const { return settings().GetEffect(0).FontStyle; }
+  [[nodiscard]] std::uint8_t def_FontStyle() const { return Settings().GetEffect(0).FontStyle; }
   void SetDef_FontStyle(std::uint8_t style);
 
   [[nodiscard]] bool ShowFocusLine() const noexcept { return showFocusLine_; }
@@ -815,7 +815,7 @@ class TCustomCodeMemo : public TStoreView, private IUndoReplay {
   void SetTopLine(int line);
   [[nodiscard]] int LineOfOffset(int offset);
   [[nodiscard]] TDisplayLine DisplayLineOf(const TLineNode* segment) const {
-    return TViewMetrics::DisplayLineOf(segment, settings());
+    return TViewMetrics::DisplayLineOf(segment, Settings());
   }
 
   // ReplaceSel and the undo logging; it works on the selection and caret fields above.

@@ -87,7 +87,7 @@ void TCustomCodeMemo::MoveVertically(int lines, bool extend, bool page) {
     }
     if (at.Line == 0) {
       if (page) return;
-      if (settings().Has(smoColumnTrack) && !extend && !caeol) {
+      if (Settings().Has(smoColumnTrack) && !extend && !caeol) {
         verticalMovePending_ = true;
         SetSelection(caret, caret);
       }
@@ -127,7 +127,7 @@ void TCustomCodeMemo::MoveVertically(int lines, bool extend, bool page) {
   } else {
     newCaret = dest.Start + TTextStore::CharIndexAtColumn(ColumnAtPixel(x, dest.Segment), dest.Segment, Tabs());
   }
-  if (!caeol && !extend && settings().Has(smoColumnTrack)) verticalMovePending_ = true;
+  if (!caeol && !extend && Settings().Has(smoColumnTrack)) verticalMovePending_ = true;
   const int anchor = extend ? view_.SelAnchor : newCaret;
   NoteChange(cfCaret);
   ScrollCaretIntoView(newCaret);

@@ -22,7 +22,7 @@ std::string Today() {
 TExportSource ScannedSource(TCustomCodeMemo& memo, const TSystemPalette& palette, int start, int end) {
   memo.RehighlightAll();
   const TTextStore& store = *memo.SharedStore();
-  return TExportSource{store, memo.settings(), palette, memo.Font(), ClampExportRange(start, end, store.TextLength())};
+  return TExportSource{store, memo.Settings(), palette, memo.Font(), ClampExportRange(start, end, store.TextLength())};
 }
 
 }  // namespace

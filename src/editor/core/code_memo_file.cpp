@@ -129,7 +129,7 @@ void TCustomCodeMemo::LoadFromFile(const std::string& fileName) {
     LoadFromStream(file);
   }
   ClearLog();
-  if (settings().Has(smoTitleAsFilename)) titleFileName_ = fileName;
+  if (Settings().Has(smoTitleAsFilename)) titleFileName_ = fileName;
 }
 
 void TCustomCodeMemo::SaveToStream(TStream* stream) {
@@ -166,7 +166,7 @@ void TCustomCodeMemo::SaveToFile(const std::string& fileName) {
     else log->Clear();
   }
   store_->SetUndoStack(std::move(log));
-  if (settings().Has(smoTitleAsFilename)) titleFileName_ = fileName;
+  if (Settings().Has(smoTitleAsFilename)) titleFileName_ = fileName;
 }
 
 void TCustomCodeMemo::InsertStream(TStream& stream) {

@@ -353,7 +353,7 @@ LRESULT TCustomCodeMemo::CmFontChanged() {
     ParserFontChanged();
     RestyleAll();
     ReapplySettings();
-    if (settings().Has(smoWordWrap)) store_->Reflow(*this, -1, -1);
+    if (Settings().Has(smoWordWrap)) store_->Reflow(*this, -1, -1);
     ScrollCaretIntoView(view_.SelCaret);
     NoteChange(cfView);
   } catch (...) {
@@ -385,8 +385,8 @@ LRESULT TCustomCodeMemo::SmmSelection(WPARAM flags, LPARAM pair) {
 }
 
 LRESULT TCustomCodeMemo::SmmOptions(WPARAM flags, LPARAM word) {
-  if ((flags & smmSet) == 0) return static_cast<LRESULT>(settings().Options);
-  const std::uint32_t old = settings().Options;
+  if ((flags & smmSet) == 0) return static_cast<LRESULT>(Settings().Options);
+  const std::uint32_t old = Settings().Options;
   const auto options = static_cast<std::uint32_t>(word);
   Settings().Options = options;
   host_.AcceptDroppedFiles((options & smoProcessDroppedFiles) != 0);

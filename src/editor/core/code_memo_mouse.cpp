@@ -36,7 +36,7 @@ int TCustomCodeMemo::CharUnder(int x, int y) {
   const TLineNode* segment = at.Segment;
   if (segment == nullptr) return -1;
   const TDisplayLine shown = DisplayLineOf(segment);
-  const TViewMetrics::TCell cell = metrics_.CellAt(shown, settings(), LeftColumn(), x - TextLeft());
+  const TViewMetrics::TCell cell = metrics_.CellAt(shown, Settings(), LeftColumn(), x - TextLeft());
   if (cell.Beyond) return -1;
   // A TAB covers several display columns.
   return at.Start + shown.ColumnToChar[static_cast<std::size_t>(cell.Column)];
@@ -76,8 +76,8 @@ TCustomCodeMemo::TGuide TCustomCodeMemo::GuideUnder(int x, int y) {
   const int column = ColumnUnder(x);
   // A guide is drawn only right of the first visible column and inside the visible ones.
   if (column <= LeftColumn() || column >= LeftColumn() + VisibleColumns()) return TGuide::gNone;
-  const bool margin = settings().Has(smoShowRMargin) && RightMargin() == column;
-  const bool wrap = settings().Has(smoWordWrap) && settings().Has(smoShowWrapColumn) && WrapAtColumn() == column;
+  const bool margin = Settings().Has(smoShowRMargin) && RightMargin() == column;
+  const bool wrap = Settings().Has(smoWordWrap) && Settings().Has(smoShowWrapColumn) && WrapAtColumn() == column;
   if (!margin && !wrap) return TGuide::gNone;
   // Over the text of its line the pointer selects text as anywhere else.
   const int line = view_.TopLine + y / std::max(1, LineHeight());
@@ -101,8 +101,8 @@ bool TCustomCodeMemo::StyleInLine(int offset, std::uint8_t& style) const noexcep
 }
 
 bool TCustomCodeMemo::IsHotspotStyle(std::uint8_t style) const {
-  const int effect = settings().GetMap(style);
-  return settings().GetEffect(effect).Hotspot;
+  const int effect = Settings().GetMap(style);
+  return Settings().GetEffect(effect).Hotspot;
 }
 
 std::uint8_t TCustomCodeMemo::StyleAtMouse() {
@@ -143,7 +143,7 @@ void TCustomCodeMemo::MouseHover(int x, int y) {
     ShowCursor(crHSplit);
     return;
   }
-  if (settings().HasHotspots()) {
+  if (Settings().HasHotspots()) {
     const int character = CharUnder(x, y);
     std::uint8_t style = 0;
     if (character >= 0 && StyleInLine(character, style) && IsHotspotStyle(style)) {
@@ -160,7 +160,7 @@ void TCustomCodeMemo::MouseHover(int x, int y) {
   const int offset = OffsetFromPoint(x, y);
   const int start = SelStart();
   const int end = SelEnd();
-  const bool overSelection = start != end && settings().Has(smoOLEDragSource) && offset >= start && offset < end;
+  const bool overSelection = start != end && Settings().Has(smoOLEDragSource) && offset >= start && offset < end;
   ShowCursor(overSelection ? crDefault : crIBeam);
 }
 
@@ -276,7 +276,7 @@ void TCustomCodeMemo::MousePlaceCaret(int offset, int line, int character) {
   mouseSelecting_ = true;
   lastPressLine_ = line;
   std::uint8_t style = 0;
-  if (overHotspot_ && settings().HasHotspots() && character >= 0 && StyleInLine(character, style))
+  if (overHotspot_ && Settings().HasHotspots() && character >= 0 && StyleInLine(character, style))
     HyperlinkClick(character, offset);
 }
 
@@ -335,7 +335,7 @@ void TCustomCodeMemo::PressMouse(TMouseButton button, TShiftState shift, int x, 
     const TLineLocation where = store_->LocateOffset(OffsetFromPoint(textLeft, y));
     int lineNo = where.Line;
     // Beside a wrapped continuation the click belongs to the first display line of its text line.
-    if (settings().Has(smoWordWrap)) {
+    if (Settings().Has(smoWordWrap)) {
       const TLineNode* segment = where.Segment;
       while (segment != nullptr && segment->Prev != nullptr && (segment->LineFlags & lfContinuation) != 0) {
         segment = segment->Prev;
@@ -431,7 +431,7 @@ void TCustomCodeMemo::MoveMouse(TShiftState shift, int x, int y) {
     // The first move after a press inside the selection drags the text out when the control is a drag
     // source; otherwise it neither drags nor selects.
     dragPending_ = false;
-    if (settings().Has(smoOLEDragSource) && SelStart() != SelEnd()) {
+    if (Settings().Has(smoOLEDragSource) && SelStart() != SelEnd()) {
       host_.SetCursor(TCursorShape::csDrag);
       host_.StartTextDrag(GetSelText());
     }

@@ -45,9 +45,9 @@ void TCustomCodeMemo::SetWordWrap(bool on) {
 
 void TCustomCodeMemo::SetWrapAtColumn(int column) {
   if (column < 0 || column > 0xFFFF) return;
-  if (column == settings().WordWrapColumn) return;
+  if (column == Settings().WordWrapColumn) return;
   Settings().WordWrapColumn = column;
-  if (!settings().Has(smoWordWrap)) return;
+  if (!Settings().Has(smoWordWrap)) return;
   store_->Reflow(*this, -1, -1);
   NoteWrapApplied();
   ScrollCaretIntoView(view_.SelCaret);
@@ -57,9 +57,9 @@ void TCustomCodeMemo::SetWrapAtColumn(int column) {
 }
 
 void TCustomCodeMemo::SetWrapOverride(const std::string& chars) {
-  if (chars == settings().WrapOverride) return;
+  if (chars == Settings().WrapOverride) return;
   Settings().WrapOverride = chars;
-  if (!settings().Has(smoWordWrap)) return;
+  if (!Settings().Has(smoWordWrap)) return;
   store_->Reflow(*this, -1, -1);
   NoteWrapApplied();
   NoteChange(cfOptions);
@@ -275,7 +275,7 @@ void TCustomCodeMemo::SetRightMargin(int column) {
 
 void TCustomCodeMemo::TabStopsChanged() {
   // A TAB's width decides where a wrapped line breaks.
-  if (settings().Has(smoWordWrap)) RequestReflow();
+  if (Settings().Has(smoWordWrap)) RequestReflow();
   ReapplySettings();
 }
 
@@ -305,21 +305,21 @@ void TCustomCodeMemo::SetSelTextBack(TColor color) {
 }
 
 void TCustomCodeMemo::SetDef_TextColor(TColor color) {
-  TEffect effect = settings().GetEffect(0);
+  TEffect effect = Settings().GetEffect(0);
   effect.Foreground = color;
   Settings().SetEffect(0, effect);
   ReapplySettings();
 }
 
 void TCustomCodeMemo::SetDef_BackColor(TColor color) {
-  TEffect effect = settings().GetEffect(0);
+  TEffect effect = Settings().GetEffect(0);
   effect.Background = color;
   Settings().SetEffect(0, effect);
   ReapplySettings();
 }
 
 void TCustomCodeMemo::SetDef_FontStyle(std::uint8_t style) {
-  TEffect effect = settings().GetEffect(0);
+  TEffect effect = Settings().GetEffect(0);
   effect.FontStyle = static_cast<std::uint8_t>(style & (fsBold | fsItalic | fsUnderline | fsStrikeOut));
   Settings().SetEffect(0, effect);
   ReapplySettings();
@@ -342,7 +342,7 @@ void TCustomCodeMemo::SetFont(const TFont& font) {
 // Mouse and drop entry points of the window procedure
 
 void TCustomCodeMemo::FilesDropped(const std::vector<std::string>& names, TPoint atPoint) {
-  if (!settings().Has(smoProcessDroppedFiles) || !OnFilesDropped) return;
+  if (!Settings().Has(smoProcessDroppedFiles) || !OnFilesDropped) return;
   TStringList list;
   for (const std::string& name : names) list.Add(name);
   OnFilesDropped(*this, list, atPoint);
@@ -351,7 +351,7 @@ void TCustomCodeMemo::FilesDropped(const std::vector<std::string>& names, TPoint
 void TCustomCodeMemo::DoubleClick(TPoint point) {
   // The gutter and the margin strip have presses of their own (a double click in the strip keeps the
   // line its first press selected).
-  if (point.x < TextLeft() || !settings().Has(smoWordSelect)) return;
+  if (point.x < TextLeft() || !Settings().Has(smoWordSelect)) return;
   lastDoubleClick_ = host_.TickCount();
   // A host may report a fourth quick press as a double click as well; only the second selects a word.
   if (clickCount_ == 1 || clickCount_ == 2) SelectWordAtCaret();

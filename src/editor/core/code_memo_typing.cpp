@@ -41,7 +41,7 @@ std::string TCustomCodeMemo::FillColumns(int from, int to, bool insert) {
   std::string blanks;
   if (to > from) {
     int column = from;
-    if (settings().Has(smoUseTAB) && settings().Has(smoSmartFill)) {
+    if (Settings().Has(smoUseTAB) && Settings().Has(smoSmartFill)) {
       for (int stop = Tabs().NextTabStop(column); stop <= to; stop = Tabs().NextTabStop(column)) {
         blanks += kTAB;
         column = stop;
@@ -61,7 +61,7 @@ void TCustomCodeMemo::TypeChar(char ch) {
   BeginGroup(gidTyping);
   NoteChange(cfKey | cfCaret | cfText);
   int indent = -1;
-  if (ch == kCR && settings().Has(smoAutoIndent)) {
+  if (ch == kCR && Settings().Has(smoAutoIndent)) {
     const TLineLocation at = store_->LineFromOffset(*this, view_.SelCaret);
     const bool onSegment = at.Segment != nullptr && at.Line < store_->LineCount();
     if (!onSegment) {
@@ -108,7 +108,7 @@ void TCustomCodeMemo::TabKey() {
                          ? 0
                          : TTextStore::DisplayColumn(view_.SelCaret - at.Start, at.Segment, Tabs());
   int target = -1;
-  if (settings().Has(smoTabToColumn) && at.Segment != nullptr) {
+  if (Settings().Has(smoTabToColumn) && at.Segment != nullptr) {
     const TLineNode* above = afterFinalBreak ? at.Segment : at.Segment->Prev;
     for (; above != nullptr && target < 0; above = above->Prev) {
       const int end = above->EndsWithCR() ? above->Length() - 1 : above->Length();
@@ -168,7 +168,7 @@ void TCustomCodeMemo::BlockLines(int& firstLine, int& endLine) {
   endLine = std::min(last.Line, store_->LineCount() - 1) + 1;
   if (SelEnd() == last.Start && endLine - 1 > firstLine) --endLine;  // the selection ends at that line's start
   if (SelEnd() >= store_->TextLength() && last.Line >= store_->LineCount()) endLine = store_->LineCount();
-  if (settings().Has(smoWordWrap)) {
+  if (Settings().Has(smoWordWrap)) {
     while (firstLine > 0 && !store_->LineByIndex(firstLine - 1).Segment->EndsWithCR()) --firstLine;
   }
 }
@@ -210,9 +210,9 @@ void TCustomCodeMemo::EditBlockLines(std::int32_t group, bool skipEmpty, const T
 }
 
 void TCustomCodeMemo::BlockIndent(int count, bool useTabs) {
-  if (count == 0) count = settings().IndentStep;
+  if (count == 0) count = Settings().IndentStep;
   if (count <= 0 || SelStart() == SelEnd() || store_->LineCount() == 0) return;
-  IndentBuffer.assign(static_cast<std::size_t>(count), useTabs && settings().Has(smoUseTAB) ? kTAB : ' ');
+  IndentBuffer.assign(static_cast<std::size_t>(count), useTabs && Settings().Has(smoUseTAB) ? kTAB : ' ');
   EditBlockLines(gidIndent, false,
                  {[count](int) { return count; },
                   [this](int at, int n) {
@@ -229,7 +229,7 @@ void TCustomCodeMemo::BlockIndent(int count, bool useTabs) {
 
 void TCustomCodeMemo::BlockUnindent(int count) {
   if (SelStart() == SelEnd() || store_->LineCount() == 0) return;
-  const int limit = count != 0 ? count : settings().IndentStep;
+  const int limit = count != 0 ? count : Settings().IndentStep;
   EditBlockLines(gidUnindent, true,
                  {[this, limit](int at) {
                     const TLineLocation line = store_->LocateOffset(at);
@@ -273,8 +273,8 @@ void TCustomCodeMemo::KeyPress(char& key) {
     if (WantReturns) return;
     TypeChar(kCR);
   } else if (key == kTAB) {
-    if (settings().Has(smoTabToColumn) && !settings().Has(smoWordWrap)) TabKey();
-    else if (settings().Has(smoUseTAB)) TypeChar(kTAB);
+    if (Settings().Has(smoTabToColumn) && !Settings().Has(smoWordWrap)) TabKey();
+    else if (Settings().Has(smoUseTAB)) TypeChar(kTAB);
     else TabKey();
   } else if ((u >= 32 && u <= 126) || u >= 128) {
     TypeChar(key);

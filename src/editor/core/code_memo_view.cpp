@@ -50,10 +50,10 @@ void TCustomCodeMemo::SetSelection(int anchor, int caret, bool noRedraw) {
     view_.SelAnchor = std::clamp(anchor, 0, length);
     view_.SelCaret = std::clamp(caret, 0, length);
   }
-  if (!settings().Has(smoCaretAfterEOL)) {
+  if (!Settings().Has(smoCaretAfterEOL)) {
     const TLineLocation at = store_->LineFromOffset(*this, view_.SelCaret);
     const bool onSegment = at.Segment != nullptr && at.Line < store_->LineCount();
-    if (verticalMovePending_ && settings().Has(smoColumnTrack)) {
+    if (verticalMovePending_ && Settings().Has(smoColumnTrack)) {
       if (onSegment) {
         view_.SelCaret = at.Start + TTextStore::CharIndexAtColumn(rememberedColumn_, at.Segment, Tabs());
         view_.SelAnchor = view_.SelCaret;
@@ -116,7 +116,7 @@ void TCustomCodeMemo::Resize() {
   view_.VisibleRows = metrics_.FitClient(width, height, TextLeft());
   const bool widthChanged = width != lastClientWidth_;
   lastClientWidth_ = width;
-  if (widthChanged && settings().Has(smoWordWrap) && settings().WordWrapColumn == 0 && store_->LineCount() > 0)
+  if (widthChanged && Settings().Has(smoWordWrap) && Settings().WordWrapColumn == 0 && store_->LineCount() > 0)
     store_->Reflow(*this, -1, -1);
   SyncScrollBars();
 }
@@ -181,7 +181,7 @@ void TCustomCodeMemo::ScrollCaretIntoView(int offset) {
   } else if (VisibleColumns() > 0) {
     while (caretColumn >= LeftColumn() + VisibleColumns()) metrics_.SetLeftColumn(LeftColumn() + 8);
   }
-  if (settings().Has(smoWordWrap) && caretColumn < VisibleColumns()) metrics_.SetLeftColumn(0);
+  if (Settings().Has(smoWordWrap) && caretColumn < VisibleColumns()) metrics_.SetLeftColumn(0);
 
   if (view_.TopLine != oldTop || LeftColumn() != oldLeft) {
     NoteChange(cfScroll);
@@ -199,7 +199,7 @@ void TCustomCodeMemo::SyncScrollBars() {
   const bool vertical = ScrollBars() == TScrollStyle::ssVertical || ScrollBars() == TScrollStyle::ssBoth;
   TScrollInfo h;
   h.Page = horizontal ? VisibleColumns() : 0;
-  h.Max = settings().Has(smoWordWrap) || !horizontal ? 0 : HorizontalExtent();
+  h.Max = Settings().Has(smoWordWrap) || !horizontal ? 0 : HorizontalExtent();
   h.Pos = LeftColumn();
   h.Enabled = horizontal && h.Max > h.Page;
   host_.SetScrollInfo(TScrollBarKind::sbHorizontal, h);
@@ -338,7 +338,7 @@ void TCustomCodeMemo::PlaceCaret() {
   if (virtualCaret_) p.x = TextLeft() + (virtualColumn_ - LeftColumn()) * CharWidth();
   if (p.x < TextLeft() || p.x >= host_.ClientWidth() || p.y < 0 || p.y >= host_.ClientHeight()) return;
   int width = 2;
-  if (!insertMode_ && settings().Has(smoBlockOverwriteCursor)) {
+  if (!insertMode_ && Settings().Has(smoBlockOverwriteCursor)) {
     width = CharWidth();
     const TLineLocation at = store_->LocateOffset(view_.SelCaret);
     if (!virtualCaret_ && at.Segment != nullptr && view_.SelCaret < store_->TextLength()) {

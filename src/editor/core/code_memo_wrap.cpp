@@ -9,13 +9,13 @@ namespace quintor {
 
 TWrapSettings TCustomCodeMemo::WrapSettings() const {
   TWrapSettings wrap;
-  wrap.WordWrap = settings().Has(smoWordWrap);
-  wrap.WrapOverride = settings().Has(smoWrapOverride);
-  wrap.OverrideChars = settings().WrapOverride.c_str();
+  wrap.WordWrap = Settings().Has(smoWordWrap);
+  wrap.WrapOverride = Settings().Has(smoWrapOverride);
+  wrap.OverrideChars = Settings().WrapOverride.c_str();
   wrap.CharWidth = std::max(1, CharWidth());
-  if (settings().WordWrapColumn > 0) {
+  if (Settings().WordWrapColumn > 0) {
     // No wider than a segment can hold: the characters that fit stay below the width.
-    wrap.WidthPixels = std::min(settings().WordWrapColumn, kMaxSegmentLength + 1) * wrap.CharWidth;
+    wrap.WidthPixels = std::min(Settings().WordWrapColumn, kMaxSegmentLength + 1) * wrap.CharWidth;
   } else {
     const int pixels = MeasuredWidth() - TextLeft() - 2 * kScrollBarWidth;
     wrap.WidthPixels = pixels < 1 ? 8 : pixels;
@@ -24,7 +24,7 @@ TWrapSettings TCustomCodeMemo::WrapSettings() const {
     // Proportional text is measured in the face of the default style.
     wrap.Metrics = &host_.Metrics();
     wrap.Font = Font();
-    wrap.Font.Style = settings().GetEffect(0).FontStyle;
+    wrap.Font.Style = Settings().GetEffect(0).FontStyle;
   }
   if (OnWordBreakProc) wrap.WordBreak = &OnWordBreakProc;
   return wrap;
@@ -42,7 +42,7 @@ void TCustomCodeMemo::StoreBeforeReflow() {
 
 std::vector<int> TCustomCodeMemo::BlockLineStarts(int firstLine, int endLine, bool skipEmpty) const {
   std::vector<int> starts;
-  const bool wrapped = settings().Has(smoWordWrap);
+  const bool wrapped = Settings().Has(smoWordWrap);
   for (int line = firstLine; line < endLine; ++line) {
     const TLineLocation at = store_->LineByIndex(line);
     if (at.Segment == nullptr) break;

@@ -21,7 +21,7 @@ constexpr int kZigzagHeight = 2;
 }  // namespace
 
 TCodePainter::TViewKey TCodePainter::CurrentKey() const {
-  const TSM_Settings& settings = memo_.settings();
+  const TSM_Settings& settings = memo_.Settings();
   TViewKey key;
   key.TopLineOffset = memo_.TopLineOffset();
   key.LeftColumn = memo_.LeftColumn();
@@ -64,7 +64,7 @@ void TCodePainter::PaintLines(TPaintRequest& request) {
   if (request.Canvas == nullptr) return;
   TCanvas& canvas = *request.Canvas;
   TTextStore& store = memo_.Store();
-  const TSM_Settings& settings = memo_.settings();
+  const TSM_Settings& settings = memo_.Settings();
   const TSystemPalette& palette = Palette();
 
   // Scrolling, resizing, a new font or options, focus (which shows or hides the selection): the lines
@@ -258,7 +258,7 @@ void TCodePainter::DrawBlanksAndLineEnd(TCanvas& canvas, const TLineNode& segmen
   // A soft end only where a wrap cut the line: the text's last line has no break and goes on nowhere.
   TShowCharGlyph glyph = TShowCharGlyph::scgHardBreak;
   if (!segment.EndsWithCR()) {
-    if (!memo_.settings().Has(smoWordWrap) || segment.Next == nullptr) return;
+    if (!memo_.Settings().Has(smoWordWrap) || segment.Next == nullptr) return;
     glyph = TShowCharGlyph::scgSoftBreak;
   }
   canvas.XorGlyph(lineEndX_, y_, lineHeight_, lineRect, glyph, GlyphFont(glyph));
@@ -284,7 +284,7 @@ void TCodePainter::DrawFocusLine(TCanvas& canvas) {
   const int height = host_.ClientHeight();
   if (top < 0 || top > height) return;
   const int right = host_.ClientWidth();
-  const TColor color = ResolveEffectColors(memo_.settings(), 0, Palette()).Back ^ 0xFFFFFFu;
+  const TColor color = ResolveEffectColors(memo_.Settings(), 0, Palette()).Back ^ 0xFFFFFFu;
   canvas.Line(TPoint(memo_.TextLeft(), top), TPoint(right, top), color, false);
   const int bottom = top + memo_.LineHeight() - 1;
   canvas.Line(TPoint(memo_.TextLeft(), bottom), TPoint(right, bottom), color, false);
@@ -296,7 +296,7 @@ TColor TCodePainter::RunColorsDisabled(TColor back) const {
 }
 
 void TCodePainter::PaintGutter(TCanvas& canvas, const TLineNode* segment, int y, int lineNumber, bool firstOfLine) {
-  const TSM_Settings& settings = memo_.settings();
+  const TSM_Settings& settings = memo_.Settings();
   const int gutter = settings.GutterWidth;
   const TColor color = ColorToRGB(settings.GutterColorDefault ? SystemColor(0) : settings.GutterColor, Palette());
   const TRect cell(0, y, gutter, y + lineHeight_);
@@ -329,7 +329,7 @@ void TCodePainter::PaintGutter(TCanvas& canvas, const TLineNode* segment, int y,
 }
 
 void TCodePainter::PaintGuides(TCanvas& canvas, int y) {
-  const TSM_Settings& settings = memo_.settings();
+  const TSM_Settings& settings = memo_.Settings();
   const int first = memo_.LeftColumn();
   // A guide at a column left of the view, or past its last whole column, is not drawn.
   auto guide = [&](int column, bool dotted) {
@@ -349,7 +349,7 @@ void TCodePainter::FillToRight(TCanvas& canvas, TColor color) {
 }
 
 TCodePainter::TColors TCodePainter::RunColors(const TLineNode& segment, int effectIndex, bool selected) const {
-  const TSM_Settings& settings = memo_.settings();
+  const TSM_Settings& settings = memo_.Settings();
   const bool highlight = settings.Has(smoSyntaxHighlight);
   const TEffectColors effect = ResolveEffectColors(settings, highlight ? effectIndex : 0, Palette());
   TColors colors{effect.Text, effect.Back};
@@ -372,7 +372,7 @@ void TCodePainter::DrawRuns(TCanvas& canvas, const TLineNode& segment, int from,
   from = std::max(from, memo_.LeftColumn());
   to = std::min(to, line_.Length());
   if (x_ >= right_) return;
-  TViewMetrics::ForEachRun(line_, memo_.settings(), from, to, [&](const TStyleRun& run) {
+  TViewMetrics::ForEachRun(line_, memo_.Settings(), from, to, [&](const TStyleRun& run) {
     DrawRun(canvas, segment, run.From, run.Count, run.Effect, selected);
     return x_ < right_;
   });
@@ -382,7 +382,7 @@ void TCodePainter::DrawRun(TCanvas& canvas, const TLineNode& segment, int from, 
                            bool selected) {
   const TViewMetrics& metrics = memo_.Metrics();
   const TColors colors = RunColors(segment, effectIndex, selected);
-  const TFont font = metrics.RunFont(memo_.settings(), effectIndex);
+  const TFont font = metrics.RunFont(memo_.Settings(), effectIndex);
   const int width =
       metrics.RunWidth(font, std::string_view(line_.Text.data() + from, static_cast<std::size_t>(count)));
   TRect rect(x_, y_, x_ + width, y_ + lineHeight_);

@@ -70,7 +70,7 @@ class PainterTest : public ::testing::Test {
       if (op.At.y == row * kRow) text += op.Text;
     return text;
   }
-  [[nodiscard]] TEffectColors Plain() const { return ResolveEffectColors(memo.settings(), 0, host.SystemColors()); }
+  [[nodiscard]] TEffectColors Plain() const { return ResolveEffectColors(memo.Settings(), 0, host.SystemColors()); }
 
   THeadlessHost host;
   TCodeMemo memo;
@@ -227,7 +227,7 @@ TEST_F(PainterTest, GutterShowsLineNumbersOfTheFirstDisplayLineOfEachLine) {
     numbers.push_back(op.Text);
     EXPECT_EQ(op.At.x, 2);
     EXPECT_EQ(op.Back, clNone);  // drawn transparently over the gutter
-    EXPECT_EQ(op.FontName, memo.settings().GutterFont.Name);
+    EXPECT_EQ(op.FontName, memo.Settings().GutterFont.Name);
     EXPECT_EQ(op.At.y % kRow, (kRow - 8) / 2);
   }
   EXPECT_EQ(numbers, (std::vector<std::string>{"1", "2", "4", "5", "6", "7", "8", "9", "10"}));
@@ -243,14 +243,14 @@ TEST_F(PainterTest, GutterShowsLineNumbersOfTheFirstDisplayLineOfEachLine) {
   Paint();
   EXPECT_TRUE(GutterTexts().empty());
   ASSERT_FALSE(TextRuns().empty());
-  EXPECT_EQ(TextRuns().front().At.x, memo.settings().MarginWidth);
+  EXPECT_EQ(TextRuns().front().At.x, memo.Settings().MarginWidth);
 }
 
 TEST_F(PainterTest, GutterSeparatorMarginStripAndRightMarginLine) {
   Load("text\n");
   memo.Settings().RightMargin = 10;
   Paint();
-  const int gutter = memo.settings().GutterWidth;
+  const int gutter = memo.Settings().GutterWidth;
   const TColor gutterColor = ColorToRGB(clBtnFace, host.SystemColors());
   bool separator = false, rightMargin = false, strip = false, gutterFill = false;
   for (const TCanvasOp& op : canvas.Ops) {
@@ -388,11 +388,11 @@ TEST_F(PainterTest, HighlightedHtmlLineIsDrawnInItsEffects) {
   for (const TCanvasOp& op : runs) {
     EXPECT_EQ(op.At.x, memo.TextLeft() + column * kCell);
     for (std::size_t i = 0; i < op.Text.size(); ++i) {
-      const int effect = memo.settings().GetMap(segment->StyleBytes()[column + static_cast<int>(i)]);
-      const TEffectColors want = ResolveEffectColors(memo.settings(), effect, host.SystemColors());
+      const int effect = memo.Settings().GetMap(segment->StyleBytes()[column + static_cast<int>(i)]);
+      const TEffectColors want = ResolveEffectColors(memo.Settings(), effect, host.SystemColors());
       EXPECT_EQ(op.Color, want.Text) << op.Text;
       EXPECT_EQ(op.Back, want.Back) << op.Text;
-      EXPECT_EQ(op.FontStyle, memo.settings().GetEffect(effect).FontStyle) << op.Text;
+      EXPECT_EQ(op.FontStyle, memo.Settings().GetEffect(effect).FontStyle) << op.Text;
     }
     // Runs are maximal: the next run starts with a different style byte.
     const int next = column + static_cast<int>(op.Text.size());

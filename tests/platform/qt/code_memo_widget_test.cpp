@@ -467,8 +467,8 @@ class CodeMemoWidgetPaintTest : public CodeMemoWidgetTest {
     const std::uint8_t* styles = at.Segment->StyleBytes();
     EXPECT_NE(styles, nullptr);
     if (styles == nullptr) return clBlack;
-    const int effect = Memo().settings().GetMap(styles[offset - at.Start]);
-    return ResolveEffectColors(Memo().settings(), effect, editor.Host().SystemColors()).Text;
+    const int effect = Memo().Settings().GetMap(styles[offset - at.Start]);
+    return ResolveEffectColors(Memo().Settings(), effect, editor.Host().SystemColors()).Text;
   }
 };
 
@@ -482,7 +482,7 @@ TEST_F(CodeMemoWidgetPaintTest, ATagShowsInItsColourWhereTheMetricsPutIt) {
   EXPECT_FALSE(CellHasColor(image, Memo(), 0, 1, tag));
   EXPECT_TRUE(CellHasColor(image, Memo(), 0, 1, plain));
   // Where there is no text, the plain background.
-  const TColor back = ResolveEffectColors(Memo().settings(), 0, editor.Host().SystemColors()).Back;
+  const TColor back = ResolveEffectColors(Memo().Settings(), 0, editor.Host().SystemColors()).Back;
   EXPECT_TRUE(Near(image.pixel(Device(image, QPoint(Viewport()->width() - 5, Viewport()->height() - 5))), back, 0));
 }
 
