@@ -15,7 +15,7 @@
 
 #include "corpus.h"
 #include "text_positions.h"
-#include "platform/qt/code_memo_widget.h"
+#include "widgets/code_memo_widget.h"
 
 namespace quintor::bench {
 namespace {

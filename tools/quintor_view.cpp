@@ -25,7 +25,7 @@
 #include "export_document.h"
 #include "lang/code_memo_parser.h"
 #include "platform/file_kind.h"
-#include "platform/qt/code_memo_widget.h"
+#include "widgets/code_memo_widget.h"
 
 namespace {
 

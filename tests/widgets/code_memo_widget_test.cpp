@@ -1,7 +1,7 @@
 // The editor widget on a real QApplication (offscreen platform): keys, mouse, wheel and scroll bars
 // reach the control, the desktop clipboard carries copy and paste, and what the widget shows is the
 // painted text with the caret on top.
-#include "platform/qt/code_memo_widget.h"
+#include "widgets/code_memo_widget.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/qt/code_memo_widget.h"
+#include "widgets/code_memo_widget.h"
 
 #include <QFocusEvent>
 #include <QGuiApplication>
