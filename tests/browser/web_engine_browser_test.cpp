@@ -10,7 +10,9 @@
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 #include <QtTest>
+#include <algorithm>
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 #include "browser/loopback_server.h"
@@ -145,6 +147,14 @@ class WebEngineBrowserTest : public QObject {
     QTRY_COMPARE_WITH_TIMEOUT(browser_->LocationURL(), a + "#part", kTimeout);
     QTRY_VERIFY_WITH_TIMEOUT(!listener_.forward, kTimeout);
     QTRY_COMPARE_WITH_TIMEOUT(browser_->ReadyState(), TReadyState::Complete, kTimeout);
+    // A step the page's script pushes drops the forward entry as well.
+    browser_->GoBack();
+    QTRY_VERIFY_WITH_TIMEOUT(listener_.forward, kTimeout);
+    // (A page of a local file may push an entry only for its own URL.)
+    browser_->page()->runJavaScript(QStringLiteral("history.pushState({}, '')"));
+    QTRY_VERIFY_WITH_TIMEOUT(!listener_.forward, kTimeout);
+    QCOMPARE(browser_->LocationURL(), a);
+    QVERIFY(listener_.back);
 
     // Only changes are sent: each command's notifications alternate.
     bool seen[3] = {false, false, false};
@@ -169,6 +179,43 @@ class WebEngineBrowserTest : public QObject {
     browser_->Refresh();
     QVERIFY(WaitComplete(before));
     QTRY_COMPARE_WITH_TIMEOUT(listener_.Title(), std::string("After"), kTimeout);
+  }
+
+  void StatusTextFollowsTheHoveredLink() {
+    Write("link.html",
+          "<html><body style='margin:0'><a href='target.html' style='display:block;height:400px'>go</a>"
+          "</body></html>");
+    QVERIFY(Load("link.html"));
+    listener_.events.clear();
+    QWidget* surface = browser_->focusProxy() ? browser_->focusProxy() : browser_;
+    QTest::mouseMove(surface, QPoint(20, 20));
+    const std::string hovered = "status file://" + Std(dir_.path()) + "/target.html";
+    QTRY_VERIFY_WITH_TIMEOUT(
+        std::find(listener_.events.begin(), listener_.events.end(), hovered) != listener_.events.end(), kTimeout);
+  }
+
+  void NotificationsThatThrowDoNotEndTheProgram() {
+    // Each notification throws; the browser reports it and goes on.
+    class TThrowingListener final : public TBrowserListener {
+     public:
+      void TitleChange(const std::string&) override { throw std::runtime_error("title"); }
+      void StatusTextChange(const std::string&) override { throw std::runtime_error("status"); }
+      void CommandStateChange(TBrowserCommand, bool) override { throw std::runtime_error("command"); }
+      void DocumentComplete() override {
+        ++completed;
+        throw std::runtime_error("complete");
+      }
+      void FocusLost() override { throw std::runtime_error("focus"); }
+      void BrowserError(const std::string&) override { throw std::runtime_error("error"); }
+      int completed = 0;
+    } throwing;
+    Write("thrown.html", "<html><head><title>Thrown</title></head></html>");
+    browser_->SetListener(&throwing);
+    browser_->Navigate("thrown.html", Std(dir_.path()));
+    QTRY_VERIFY_WITH_TIMEOUT(throwing.completed == 1, kTimeout);
+    browser_->SetListener(&listener_);
+    QVERIFY(Load("first page.html"));
+    QCOMPARE(listener_.Title(), std::string("First"));
   }
 
   void FocusStaysWhereTheUserPutIt() {
