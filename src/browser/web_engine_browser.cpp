@@ -111,7 +111,7 @@ void TWebEngineBrowser::ConnectPage() {
   connect(page, &QWebEnginePage::loadFinished, this,
           [this](bool) { Guarded("loadFinished", [this] { LoadFinished(); }); });
   connect(page, &QWebEnginePage::urlChanged, this,
-          [this](const QUrl&) { Guarded("urlChanged", [this] { UrlChanged(); }); });
+          [this](const QUrl& url) { Guarded("urlChanged", [this, &url] { UrlChanged(url); }); });
   connect(page, &QWebEnginePage::titleChanged, this, [this](const QString& title) {
     Guarded("titleChanged", [&] { Notify([&](TBrowserListener& l) { l.TitleChange(Utf8(title)); }); });
   });
@@ -154,13 +154,14 @@ void TWebEngineBrowser::Notify(F&& send) {
 
 void TWebEngineBrowser::Navigate(const std::string& text, const std::string& folder) {
   const QString base = folder.empty() ? QDir::currentPath() : FromUtf8(folder);
-  StartLoad();
-  page_->load(QUrl::fromUserInput(FromUtf8(text), base, QUrl::AssumeLocalFile));
+  const QUrl url = QUrl::fromUserInput(FromUtf8(text), base, QUrl::AssumeLocalFile);
+  StartLoad(TPending::Navigate, url);
+  page_->load(url);
 }
 
 void TWebEngineBrowser::Refresh() {
   if (!holds_document_) return;
-  StartLoad();
+  StartLoad(TPending::Reload);
   page_->triggerAction(QWebEnginePage::Reload);
 }
 
@@ -170,14 +171,16 @@ void TWebEngineBrowser::GoForward() { Step(QWebEnginePage::Forward); }
 
 void TWebEngineBrowser::Step(QWebEnginePage::WebAction action) {
   if (!page_->action(action)->isEnabled()) return;
-  StartLoad();
+  StartLoad(TPending::Step);
   page_->triggerAction(action);
 }
 
-void TWebEngineBrowser::StartLoad() {
+void TWebEngineBrowser::StartLoad(TPending pending, const QUrl& target) {
   // The engine starts loading a moment later: until then the document must not read as complete.
   ready_state_ = TReadyState::Loading;
   awaiting_load_ = true;
+  pending_ = pending;
+  pending_url_ = target;
 }
 
 bool TWebEngineBrowser::Offline() const { return interceptor_->Offline(); }
@@ -194,21 +197,26 @@ void TWebEngineBrowser::SetScriptDialogHook(TScriptDialogHook* hook) { page_->Se
 void TWebEngineBrowser::LoadStarted() {
   ready_state_ = TReadyState::Loading;
   awaiting_load_ = false;
+  pending_ = TPending::None;
 }
 
-void TWebEngineBrowser::UrlChanged() {
+void TWebEngineBrowser::UrlChanged(const QUrl& url) {
   NoteCommit();
   // A step to a fragment of the same document (or one its script pushed) changes the URL without
-  // loading anything: no load starts, none finishes.
-  if (awaiting_load_) {
-    awaiting_load_ = false;
-    ready_state_ = TReadyState::Complete;
-  }
+  // loading anything: no load starts, none finishes. A URL change that belongs to something else (the
+  // late signal of an earlier step or of the page's own script) must not complete the request pending.
+  if (!awaiting_load_ || page_->isLoading()) return;
+  if (pending_ == TPending::Reload) return;
+  if (pending_ == TPending::Navigate && url != pending_url_) return;
+  awaiting_load_ = false;
+  pending_ = TPending::None;
+  ready_state_ = TReadyState::Complete;
 }
 
 void TWebEngineBrowser::LoadFinished() {
   NoteCommit();
   awaiting_load_ = false;
+  pending_ = TPending::None;
   ready_state_ = TReadyState::Complete;
   Notify([](TBrowserListener& l) { l.DocumentComplete(); });
 }

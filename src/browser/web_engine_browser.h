@@ -11,6 +11,7 @@
 
 #include <QWebEnginePage>
 #include <QWebEngineView>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -59,10 +60,13 @@ class TWebEngineBrowser final : public QWebEngineView, public TBrowser {
  private:
   void ConnectPage();
   void Step(QWebEnginePage::WebAction action);
-  void StartLoad();
+  // What the pending request is: a reload always loads; a navigation completes without a load only when
+  // the URL it asked for arrives (a step within the document); a history step when any URL arrives.
+  enum class TPending : std::uint8_t { None, Navigate, Reload, Step };
+  void StartLoad(TPending pending, const QUrl& target = QUrl());
   void LoadStarted();
   void LoadFinished();
-  void UrlChanged();
+  void UrlChanged(const QUrl& url);
   void NoteCommit();
   void UpdateCommandState();
   void FocusChanged(QWidget* old, QWidget* now);
@@ -85,6 +89,8 @@ class TWebEngineBrowser final : public QWebEngineView, public TBrowser {
   TReadyState ready_state_ = TReadyState::Uninitialized;
   // A load was asked for and has not started yet.
   bool awaiting_load_ = false;
+  TPending pending_ = TPending::None;
+  QUrl pending_url_;
   // The states last sent, so that only changes are sent.
   bool back_enabled_ = false;
   bool forward_enabled_ = false;

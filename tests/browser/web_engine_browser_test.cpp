@@ -181,6 +181,20 @@ class WebEngineBrowserTest : public QObject {
     QTRY_COMPARE_WITH_TIMEOUT(listener_.Title(), std::string("After"), kTimeout);
   }
 
+  void AStrayUrlChangeDoesNotCompleteANavigation() {
+    Write("here.html", "<html><head><title>Here</title></head></html>");
+    Write("there.html", "<html><head><title>There</title></head></html>");
+    QVERIFY(Load("here.html"));
+    const int before = listener_.completed;
+    browser_->Navigate("there.html", Std(dir_.path()));
+    // The late URL signal of an earlier step, or of the page's own script, arrives while the load is
+    // pending: the new document is not complete until it has loaded.
+    emit browser_->page()->urlChanged(QUrl::fromLocalFile(dir_.filePath("here.html")));
+    QCOMPARE(browser_->ReadyState(), TReadyState::Loading);
+    QVERIFY(WaitComplete(before));
+    QCOMPARE(listener_.Title(), std::string("There"));
+  }
+
   void StatusTextFollowsTheHoveredLink() {
     Write("link.html",
           "<html><body style='margin:0'><a href='target.html' style='display:block;height:400px'>go</a>"
