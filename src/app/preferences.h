@@ -17,6 +17,7 @@
 
 #include "app/reopen_list.h"
 #include "app/shortcut_settings.h"
+#include "app/title_settings.h"
 #include "platform/registry.h"
 
 namespace quintor {
@@ -58,16 +59,7 @@ struct TPreferences {
   bool AutoRefresh = false;
   bool WorkOffline = true;
   // The title bar: program name, browser file and editor file shown, and how.
-  bool PNVisible = true;
-  bool BFVisible = true;
-  bool EFVisible = true;
-  // Browser file as 0 title, 1 location, 2 full path, 3 relative, 4 name (low byte counts).
-  std::int32_t BFType = 0;
-  // Editor file as 0 full path, 1 relative, 2 name (low byte counts).
-  std::int32_t EFType = 0;
-  bool PNIncludeVersion = false;
-  bool PNFirst = true;
-  bool FFBrowser = true;
+  TTitleSettings Title;
   std::string HTMLDefaultExt = "html";
   std::array<TBrowserSlot, kBrowserSlots> Browsers;
   // The Open Web history (URLHistoryBox), most recent first, at most 21 items (see direct_values.h).

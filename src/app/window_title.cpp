@@ -2,7 +2,6 @@
 
 #include <filesystem>
 
-#include "app/preferences.h"
 
 namespace quintor {
 
@@ -65,12 +64,6 @@ std::string EditorText(const TTitleSettings& settings, const TTitleInputs& input
 }
 
 }  // namespace
-
-TTitleSettings TTitleSettings::From(const TPreferences& preferences) {
-  return {preferences.PNVisible,        preferences.BFVisible, preferences.EFVisible,
-          preferences.BFType,           preferences.EFType,    preferences.PNIncludeVersion,
-          preferences.PNFirst,          preferences.FFBrowser};
-}
 
 std::string BrowserFileName(std::string_view url) {
   static constexpr std::string_view kPrefix = "file:///";

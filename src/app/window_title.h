@@ -8,24 +8,10 @@
 #include <string>
 #include <string_view>
 
+#include "app/title_settings.h"
+
 namespace quintor {
 
-struct TPreferences;
-
-struct TTitleSettings {
-  bool PNVisible = true;
-  bool BFVisible = true;
-  bool EFVisible = true;
-  // Browser file as 0 title, 1 location, 2 full path, 3 relative, 4 name; anything else reads as 0.
-  std::int32_t BFType = 0;
-  // Editor file as 0 full path, 1 relative, 2 name; anything else reads as 0.
-  std::int32_t EFType = 0;
-  bool PNIncludeVersion = false;
-  bool PNFirst = true;
-  bool FFBrowser = true;
-
-  [[nodiscard]] static TTitleSettings From(const TPreferences& preferences);
-};
 
 struct TTitleInputs {
   std::string ProgramName = "HTMLQuintor";

@@ -22,7 +22,7 @@ TPreferences SomeChangedValues() {
   p.EditorState = 1;
   p.SplitterPercent = 33;
   p.DelBakFiles = false;
-  p.BFType = 3;
+  p.Title.BFType = 3;
   p.HTMLDefaultExt = "htm";
   p.Browsers[1] = {"Second", "/opt/second browser/run"};
   p.URLHistory = {"http://example.org/", "file:///tmp/page.html"};

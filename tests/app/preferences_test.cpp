@@ -56,14 +56,14 @@ TPreferences EveryValueChanged() {
   p.UndoAfterSave = false;
   p.AutoRefresh = true;
   p.WorkOffline = false;
-  p.PNVisible = false;
-  p.BFVisible = false;
-  p.EFVisible = false;
-  p.BFType = 4;
-  p.EFType = 1;
-  p.PNIncludeVersion = true;
-  p.PNFirst = false;
-  p.FFBrowser = false;
+  p.Title.PNVisible = false;
+  p.Title.BFVisible = false;
+  p.Title.EFVisible = false;
+  p.Title.BFType = 4;
+  p.Title.EFType = 1;
+  p.Title.PNIncludeVersion = true;
+  p.Title.PNFirst = false;
+  p.Title.FFBrowser = false;
   p.HTMLDefaultExt = "htm";
   for (std::size_t i = 0; i < TPreferences::kBrowserSlots; ++i) {
     p.Browsers[i] = {"Browser " + std::to_string(i + 1), "/usr/bin/browser" + std::to_string(i + 1)};
@@ -137,10 +137,10 @@ TEST(Preferences, StoredValuesAreRangeCheckedAndWrongTypesReadAsMissing) {
       {"EditorState", n(3), Keep},
       {"EditorState", n(-1), Keep},
       {"EditorState", s("2"), Keep},
-      {"BFType", n(4), [](TPreferences& p) { p.BFType = 4; }},
-      {"BFType", n(0x7F03), [](TPreferences& p) { p.BFType = 3; }},
+      {"BFType", n(4), [](TPreferences& p) { p.Title.BFType = 4; }},
+      {"BFType", n(0x7F03), [](TPreferences& p) { p.Title.BFType = 3; }},
       {"BFType", n(5), Keep},
-      {"EFType", n(2), [](TPreferences& p) { p.EFType = 2; }},
+      {"EFType", n(2), [](TPreferences& p) { p.Title.EFType = 2; }},
       {"EFType", n(3), Keep},
       {"EFType", TRegValue::Binary("\x02"), Keep},
       // Percentages.

@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "app/preferences.h"
 
 namespace quintor {
 namespace {
@@ -92,25 +91,6 @@ TEST_P(WindowTitleTest, Caption) {
 
 INSTANTIATE_TEST_SUITE_P(Variants, WindowTitleTest, testing::ValuesIn(Cases()),
                          [](const testing::TestParamInfo<TitleCase>& info) { return std::string(info.param.Name); });
-
-TEST(WindowTitle, SettingsComeFromThePreferences) {
-  TPreferences preferences;
-  preferences.PNVisible = false;
-  preferences.BFType = 4;
-  preferences.EFType = 2;
-  preferences.PNIncludeVersion = true;
-  preferences.PNFirst = false;
-  preferences.FFBrowser = false;
-  const TTitleSettings settings = TTitleSettings::From(preferences);
-  EXPECT_FALSE(settings.PNVisible);
-  EXPECT_TRUE(settings.BFVisible);
-  EXPECT_TRUE(settings.EFVisible);
-  EXPECT_EQ(settings.BFType, 4);
-  EXPECT_EQ(settings.EFType, 2);
-  EXPECT_TRUE(settings.PNIncludeVersion);
-  EXPECT_FALSE(settings.PNFirst);
-  EXPECT_FALSE(settings.FFBrowser);
-}
 
 TEST(BrowserFileName, OnlyFileUrlsNameAFile) {
   EXPECT_EQ(BrowserFileName("file:///a/b%20c%20d.html"), "/a/b c d.html");
