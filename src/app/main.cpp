@@ -1,0 +1,115 @@
+// The program's entry: decides whether this copy is the first one or hands its file to the first copy,
+// then builds the main window and runs the event loop.
+#include <QApplication>
+#include <QMessageBox>
+#include <chrono>
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/direct_values.h"
+#include "app/ui/main_form.h"
+#include "app/ui/state_report.h"
+#include "browser/web_engine_browser.h"
+#include "platform/hand_over_queue.h"
+#include "platform/instance_lock.h"
+#include "platform/qt/instance_channel.h"
+#include "platform/registry.h"
+#include "platform/registry_file.h"
+
+namespace quintor {
+namespace {
+
+constexpr const char* kTitle = "HTMLQuintor";
+// How long a later copy waits for the first copy to take its file, starting included.
+constexpr std::chrono::milliseconds kHandOverBound{20000};
+
+void Fail(const std::string& text) {
+  std::fprintf(stderr, "htmlquintor: %s\n", text.c_str());
+  QMessageBox::critical(nullptr, QString::fromLatin1(kTitle), QString::fromStdString(text));
+}
+
+std::string StartupFile(const QStringList& arguments) {
+  std::vector<std::string> names;
+  for (qsizetype i = 1; i < arguments.size(); ++i) names.push_back(arguments[i].toStdString());
+  if (names.empty()) return {};
+  std::string joined = names.front();
+  for (std::size_t i = 1; i < names.size(); ++i) joined += ' ' + names[i];
+  std::error_code error;
+  const std::string& name = std::filesystem::exists(joined, error) ? joined : names.front();
+  return std::filesystem::absolute(name, error).string();
+}
+
+int Run() {
+  auto store = std::make_shared<TFileRegistryStore>(DefaultRegistryFileName());
+  store->SetMessageHandler([](const std::string& message) { std::fprintf(stderr, "htmlquintor: %s\n", message.c_str()); });
+  SetCurrentUserRegistry(store);
+  const std::string startupFile = StartupFile(QApplication::arguments());
+
+  THandOverQueue handOver;
+  std::unique_ptr<TInstanceLock> lock;
+  std::unique_ptr<TInstanceServer> server;
+  if (ReadAllow1copy(*store)) {
+    try {
+      const TInstancePlace place = PrepareInstancePlace(CurrentInstanceEnv());
+      lock = std::make_unique<TInstanceLock>(place.lock_path);
+      if (!lock->IsFirst()) {
+        WriteParamStr1(*store, startupFile);
+        std::string error;
+        if (SendToFirstCopy(place.socket_path, startupFile, kHandOverBound, &error)) return 0;
+        Fail("The running copy did not take the file: " + error);
+        return 1;
+      }
+      server = std::make_unique<TInstanceServer>(place.socket_path,
+                                                 [&handOver](const std::string& name) { handOver.Push(name); });
+      server->Listen();
+    } catch (const EInstanceError& error) {
+      // Without the lock this copy runs on its own, as with one copy per start.
+      std::fprintf(stderr, "htmlquintor: %s\n", error.what());
+      server.reset();
+      lock.reset();
+    }
+  }
+
+  if (const std::string why = TWebEngineBrowser::WhyUnavailable(); !why.empty()) {
+    Fail("The embedded web browser (Qt WebEngine) cannot start: " + why);
+    return 1;
+  }
+  TStateReport report(TStateReport::FileNameFromEnvironment());
+  std::unique_ptr<TMainForm> form;
+  try {
+    form = std::make_unique<TMainForm>(*store, handOver, startupFile, std::string(), report);
+  } catch (const EBrowserUnavailable& error) {
+    Fail(std::string("The embedded web browser (Qt WebEngine) cannot start: ") + error.what());
+    return 1;
+  }
+  form->OnCloseCommitted = [&server] {
+    if (server) server->Stop();
+  };
+  const int result = QApplication::exec();
+  form.reset();
+  return result;
+}
+
+}  // namespace
+}  // namespace quintor
+
+int main(int argc, char** argv) {
+  // The browser's view draws through the graphics pipeline of the window it sits in. A window that
+  // was shown without it is built anew when the first page appears, and loses its maximised state
+  // on the way; composing every window through that pipeline from the start avoids the rebuild.
+  if (qEnvironmentVariableIsEmpty("QT_WIDGETS_RHI")) qputenv("QT_WIDGETS_RHI", "1");
+  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+  QApplication application(argc, argv);
+  // The name is the window class; no display name is set, since Qt would append it to every caption.
+  QCoreApplication::setApplicationName(QStringLiteral("htmlquintor"));
+  try {
+    return quintor::Run();
+  } catch (const std::exception& error) {
+    quintor::Fail(error.what());
+    return 1;
+  }
+}

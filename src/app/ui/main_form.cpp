@@ -1,0 +1,931 @@
+#include "app/ui/main_form.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QFileDialog>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QProcess>
+#include <QStackedWidget>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTabBar>
+#include <QTimer>
+#include <QToolButton>
+#include <QScreen>
+#include <QWindow>
+#include <algorithm>
+#include <filesystem>
+
+#include "app/registry_read.h"
+#include "app/ui/document_editor_widget.h"
+#include "app/ui/splitter_bar.h"
+#include "app/ui/state_report.h"
+#include "app/window_title.h"
+#include "browser/web_engine_browser.h"
+#include "editor/core/caret_control.h"
+#include "editor/core/code_memo_hosting.h"
+#include "lang/action_codes.h"
+#include "lang/builtin/builtin_languages.h"
+#include "lang/code_memo_parser.h"
+#include "platform/hand_over_queue.h"
+#include "platform/registry.h"
+#include "widgets/code_memo_widget.h"
+
+namespace quintor {
+
+namespace {
+
+constexpr int kHeaderHeight = 24;
+constexpr int kTabHeight = 18;
+constexpr int kToolBarWidth = 93;
+constexpr int kStatusBarHeight = 19;
+// An area the splitter drag never squeezes below (the editor area keeps its header row).
+constexpr int kMinBrowserHeight = 1;
+
+QString Q(const std::string& text) { return QString::fromStdString(text); }
+
+// Qt reads "[*]" in a caption as the place of the modified mark; "[*][*]" shows it literally.
+QString CaptionText(const std::string& text) { return Q(text).replace(QStringLiteral("[*]"), QStringLiteral("[*][*]")); }
+
+std::string FolderOf(const std::string& fileName) {
+  return std::filesystem::path(fileName).parent_path().string();
+}
+
+}  // namespace
+
+TMainForm::TMainForm(TRegistryStore& store, THandOverQueue& handOver, std::string startupFile,
+                     std::string startupDocument, TStateReport& report)
+    : store_(store),
+      handOver_(handOver),
+      report_(report),
+      startupFile_(std::move(startupFile)),
+      startupDocument_(std::move(startupDocument)) {
+  setWindowTitle(kProgramName);
+  setMinimumSize(300, 200);
+  LoadLanguages();
+  BuildAreas();
+  BuildStatusBar();
+  BuildMenus();
+  UpdateDocumentCommands();
+
+  prefs_.ApplyDefaults();
+  prefs_.Load(store_);
+  ApplyPreferences();
+
+  connect(qApp, &QApplication::focusChanged, this,
+          [this](QWidget* old, QWidget* now) { Guarded("focus", [&] { ApplicationFocusChanged(old, now); }); });
+  // Names handed over wait until the start-up step has run and nothing modal is open.
+  handOver_.SetWake([this] { QTimer::singleShot(0, this, [this] { DrainHandOvers(); }); });
+  report_.Set("pid", static_cast<long long>(QCoreApplication::applicationPid()));
+  report_.Set("shown", 0);
+  ReportState();
+  QTimer::singleShot(0, this, [this] { Guarded("start-up", [this] { DeferredStartup(); }); });
+}
+
+TMainForm::~TMainForm() {
+  if (browser_ != nullptr) browser_->SetListener(nullptr);
+  // The documents go before the languages they use.
+  while (tabs_.Count() > 0) tabs_.CloseActiveEntry();
+}
+
+TBrowser& TMainForm::Browser() noexcept { return *browser_; }
+
+// ---------------------------------------------------------------------------------------------
+// Building
+
+void TMainForm::LoadLanguages() {
+  const TBuiltinLanguage languages[] = {TBuiltinLanguage::blHtml, TBuiltinLanguage::blPlainText,
+                                        TBuiltinLanguage::blSql};
+  for (std::size_t i = 0; i < parsers_.size(); ++i) {
+    parsers_[i] = std::make_unique<TCodeMemoParser>();
+    LoadBuiltinLanguage(*parsers_[i], languages[i]);
+    parsers_[i]->RegistryKey = std::string(kEditorKey);
+    parsers_[i]->UseRegistry = true;
+    try {
+      parsers_[i]->LoadFromRegistry(true, {});
+    } catch (const std::exception& error) {
+      // The language stays as built in; the user's changes are not lost from the store.
+      ReportError(error.what());
+    }
+  }
+}
+
+void TMainForm::BuildAreas() {
+  central_ = new QWidget(this);
+  setCentralWidget(central_);
+  central_->installEventFilter(this);
+
+  browserArea_ = new QStackedWidget(central_);
+  browserArea_->setFocusPolicy(Qt::NoFocus);
+  browserPlaceholder_ = new QLabel(QStringLiteral("Double Click to \"Open Web...\""), browserArea_);
+  browserPlaceholder_->setAlignment(Qt::AlignCenter);
+  browserArea_->addWidget(browserPlaceholder_);
+  browser_ = new TWebEngineBrowser(browserArea_);
+  browserArea_->addWidget(browser_);
+  browser_->SetListener(this);
+  browser_->SetScriptDialogHook(this);
+
+  splitter_ = new TSplitterBar(central_);
+  splitter_->OnDrag = [this](int top) { Guarded("splitter", [&] { SplitterDragged(top); }); };
+
+  editorArea_ = new QFrame(central_);
+  editorArea_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  auto* areaLayout = new QVBoxLayout(editorArea_);
+  areaLayout->setContentsMargins(1, 1, 1, 1);
+  areaLayout->setSpacing(0);
+
+  header_ = new QWidget(editorArea_);
+  header_->setFixedHeight(kHeaderHeight);
+  auto* headerLayout = new QHBoxLayout(header_);
+  headerLayout->setContentsMargins(2, 3, 2, 3);
+  headerLayout->setSpacing(0);
+  tabBar_ = new QTabBar(header_);
+  tabBar_->setFocusPolicy(Qt::NoFocus);
+  tabBar_->setFixedHeight(kTabHeight);
+  tabBar_->setDrawBase(false);
+  tabBar_->setExpanding(false);
+  tabBar_->setUsesScrollButtons(true);
+  tabBar_->setSelectionBehaviorOnRemove(QTabBar::SelectLeftTab);
+  tabBar_->installEventFilter(this);
+  headerLayout->addWidget(tabBar_, 1);
+
+  auto* tools = new QWidget(header_);
+  tools->setFixedWidth(kToolBarWidth);
+  auto* toolsLayout = new QHBoxLayout(tools);
+  toolsLayout->setContentsMargins(0, 0, 0, 0);
+  toolsLayout->setSpacing(1);
+  const auto tool = [&](const char* name, const QString& hint, QStyle::StandardPixmap icon, auto run) {
+    auto* button = new QToolButton(tools);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setToolTip(hint);
+    button->setIcon(style()->standardIcon(icon));
+    button->setIconSize(QSize(9, 9));
+    button->setFixedSize(16, 15);
+    button->setAutoRaise(true);
+    button->setFocusPolicy(Qt::NoFocus);
+    connect(button, &QToolButton::clicked, this, [this, run] { Guarded("tool button", run); });
+    toolsLayout->addWidget(button);
+    return button;
+  };
+  toBrowserButton_ = tool("ToBrowserButton", QStringLiteral("to Browser"), QStyle::SP_ArrowUp, [this] { ToBrowser(); });
+  toEditorButton_ = tool("ToEditorButton", QStringLiteral("to Editor"), QStyle::SP_ArrowDown, [] {});
+  toolsLayout->addSpacing(4);
+  minButton_ = tool("MinToolButton", QStringLiteral("Minimize"), QStyle::SP_TitleBarMinButton, [this] { EditorMinimise(); });
+  maxButton_ = tool("MaxToolButton", QStringLiteral("Maximize"), QStyle::SP_TitleBarMaxButton, [this] { EditorMaximise(); });
+  toolsLayout->addSpacing(4);
+  closeButton_ = tool("CloseButton", QStringLiteral("Close"), QStyle::SP_TitleBarCloseButton,
+                      [this] { CloseActiveDocument(); });
+  toBrowserButton_->setEnabled(false);
+  toEditorButton_->setEnabled(false);
+  closeButton_->setEnabled(false);
+  headerLayout->addWidget(tools);
+  areaLayout->addWidget(header_);
+
+  documentPanel_ = new QWidget(editorArea_);
+  auto* panelLayout = new QGridLayout(documentPanel_);
+  panelLayout->setContentsMargins(0, 0, 0, 0);
+  documentPlaceholder_ = new QLabel(QStringLiteral("Double Click to \"Open Text...\""), documentPanel_);
+  documentPlaceholder_->setAlignment(Qt::AlignCenter);
+  documentPlaceholder_->installEventFilter(this);
+  panelLayout->addWidget(documentPlaceholder_, 0, 0);
+  areaLayout->addWidget(documentPanel_, 1);
+}
+
+void TMainForm::BuildStatusBar() {
+  QStatusBar* bar = statusBar();
+  bar->setFixedHeight(kStatusBarHeight);
+  bar->setSizeGripEnabled(false);
+  const int widths[] = {70, 55, 55, 0};
+  for (std::size_t i = 0; i < panels_.size(); ++i) {
+    panels_[i] = new QLabel(bar);
+    panels_[i]->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    if (widths[i] > 0) panels_[i]->setFixedWidth(widths[i]);
+    if (i == TStatusPanels::kCaret) panels_[i]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    bar->addWidget(panels_[i], widths[i] > 0 ? 0 : 1);
+  }
+  panels_[TStatusPanels::kInsertMode]->setText(QStringLiteral("Insert"));
+}
+
+QAction* TMainForm::AddAction(QMenu* menu, const char* name, const QString& caption, const QKeySequence& shortcut,
+                              std::function<void()> run) {
+  auto* action = new QAction(caption, this);
+  action->setObjectName(QString::fromLatin1(name));
+  action->setShortcut(shortcut);
+  action->setShortcutContext(Qt::WindowShortcut);
+  connect(action, &QAction::triggered, this, [this, name, run = std::move(run)] { Guarded(name, run); });
+  menu->addAction(action);
+  return action;
+}
+
+void TMainForm::BuildMenus() {
+  // The commands this window carries out so far, each under the name the full menu will list it by.
+  QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
+  AddAction(file, "FOpen", QStringLiteral("&Open..."), QKeySequence(Qt::CTRL | Qt::Key_O), [this] { OpenWithDialog(); });
+  documentActions_ << AddAction(file, "FSave", QStringLiteral("&Save"), QKeySequence(Qt::CTRL | Qt::Key_S),
+                                [this] { SaveActiveDocument(); });
+  documentActions_ << AddAction(file, "FClose", QStringLiteral("&Close"), QKeySequence(Qt::ALT | Qt::Key_F3),
+                                [this] { CloseActiveDocument(); });
+  documentActions_ << AddAction(file, "FB1BrName", QStringLiteral("(Text) Browser1:"),
+                                QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_1), [this] { StartExternalBrowser(1); });
+  file->addSeparator();
+  AddAction(file, "FExit", QStringLiteral("E&xit"), QKeySequence(Qt::ALT | Qt::Key_X), [this] { close(); });
+
+  editMenu_ = menuBar()->addMenu(QStringLiteral("&Edit"));
+  connect(editMenu_, &QMenu::aboutToShow, this, [this] { Guarded("Edit menu", [this] { UpdateEditMenu(); }); });
+  undoAction_ = AddAction(editMenu_, "EUndo", QStringLiteral("&Undo"), QKeySequence(Qt::ALT | Qt::Key_Backspace),
+                          [this] { Undo(); });
+  redoAction_ = AddAction(editMenu_, "EReDo", QStringLiteral("&Redo"),
+                          QKeySequence(Qt::SHIFT | Qt::ALT | Qt::Key_Backspace), [this] { Redo(); });
+  editMenu_->addSeparator();
+  const auto memoCommand = [this](void (TCodeMemo::*command)()) {
+    return [this, command] {
+      if (TCodeMemo* memo = ActiveMemo()) (memo->*command)();
+    };
+  };
+  AddAction(editMenu_, "ECut", QStringLiteral("Cu&t"), QKeySequence(Qt::SHIFT | Qt::Key_Delete),
+            memoCommand(&TCodeMemo::CutToClipboard));
+  AddAction(editMenu_, "ECopy", QStringLiteral("&Copy"), QKeySequence(Qt::CTRL | Qt::Key_Insert),
+            memoCommand(&TCodeMemo::CopyToClipboard));
+  AddAction(editMenu_, "EPaste", QStringLiteral("&Paste"), QKeySequence(Qt::SHIFT | Qt::Key_Insert),
+            memoCommand(&TCodeMemo::PasteFromClipboard));
+  AddAction(editMenu_, "ESelectAll", QStringLiteral("Se&lect All"), QKeySequence(Qt::CTRL | Qt::Key_A),
+            memoCommand(&TCodeMemo::SelectAll));
+
+  searchMenu_ = menuBar()->addMenu(QStringLiteral("&Search"));
+  searchMenu_->setEnabled(false);
+
+  QMenu* view = menuBar()->addMenu(QStringLiteral("&View"));
+  statusBarAction_ = AddAction(view, "VStatusbar", QStringLiteral("Status &Bar"), {}, [this] { ToggleStatusBar(); });
+  statusBarAction_->setCheckable(true);
+  statusBarAction_->setChecked(true);
+  AddAction(view, "VRefresh", QStringLiteral("&Refresh"), QKeySequence(Qt::Key_F5), [this] { browser_->Refresh(); });
+  offlineAction_ = AddAction(view, "VWorkOffline", QStringLiteral("Work &Offline"), {}, [this] {
+    browser_->SetOffline(!browser_->Offline());
+    offlineAction_->setChecked(browser_->Offline());
+  });
+  offlineAction_->setCheckable(true);
+  AddAction(view, "VChangeFocus", QStringLiteral("&Change Focus"), QKeySequence(Qt::CTRL | Qt::Key_QuoteLeft),
+            [this] { ChangeFocus(); });
+
+  QMenu* shortcuts = menuBar()->addMenu(QStringLiteral("S&hortcuts"));
+  wordWrapAction_ = AddAction(shortcuts, "OWordWrap", QStringLiteral("Word&Wrap"), QKeySequence(Qt::Key_F2), [this] {
+    if (TCodeMemo* memo = ActiveMemo()) {
+      memo->SetWordWrap(!memo->WordWrap());
+      UpdateStatusBar(true);
+    }
+  });
+  documentActions_ << wordWrapAction_;
+  documentActions_ << AddAction(shortcuts, "CtoBrowserToolButton", QStringLiteral("To &Browser"),
+                                QKeySequence(Qt::Key_F3), [this] { ToBrowser(); });
+  AddAction(shortcuts, "CMinToolButton", QStringLiteral("Mi&nToolButton"), QKeySequence(Qt::Key_F11),
+            [this] { EditorMinimise(); });
+  AddAction(shortcuts, "CMaxToolButton", QStringLiteral("Ma&xToolButton"), QKeySequence(Qt::Key_F12),
+            [this] { EditorMaximise(); });
+  QMenu* moveFile = shortcuts->addMenu(QStringLiteral("&MoveFile"));
+  AddAction(moveFile, "CMFilePrev", QStringLiteral("MoveFile: &Prev"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F6),
+            [this] { tabs_.MoveCurrentLeft(); });
+  AddAction(moveFile, "CMFileNext", QStringLiteral("MoveFile: &Next"), QKeySequence(Qt::CTRL | Qt::Key_F6),
+            [this] { tabs_.MoveCurrentRight(); });
+  QMenu* setFile = shortcuts->addMenu(QStringLiteral("Set&File"));
+  AddAction(setFile, "CSPrev", QStringLiteral("File: &Prev"), QKeySequence(Qt::SHIFT | Qt::Key_F6),
+            [this] { tabs_.SelectPrevious(); });
+  AddAction(setFile, "CSNext", QStringLiteral("File: &Next"), QKeySequence(Qt::Key_F6), [this] { tabs_.SelectNext(); });
+  static const char* const kFileNames[] = {"CS1", "CS2", "CS3", "CS4", "CS5", "CS6", "CS7", "CS8", "CS9"};
+  for (int n = 1; n <= 9; ++n) {
+    QAction* action = AddAction(setFile, kFileNames[n - 1], QStringLiteral("File&%1").arg(n),
+                                QKeySequence(Qt::ALT | (Qt::Key_0 + n)), [this, n] { tabs_.SelectFileNumber(n); });
+    connect(setFile, &QMenu::aboutToShow, action, [this, action, n] { action->setEnabled(tabs_.FileNumberEnabled(n)); });
+  }
+  QMenu* moveSplitter = shortcuts->addMenu(QStringLiteral("Move&Splitter"));
+  AddAction(moveSplitter, "CMUp", QStringLiteral("Splitter &Up"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Up),
+            [this] { MoveSplitter(-kSplitterStep); });
+  AddAction(moveSplitter, "CMDown", QStringLiteral("Splitter &Down"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Down),
+            [this] { MoveSplitter(kSplitterStep); });
+  AddAction(shortcuts, "CStatusBarToClipboard", QStringLiteral("Status Bar &To Clipboard"),
+            QKeySequence(Qt::CTRL | Qt::Key_B), [this] {
+              QApplication::clipboard()->setText(panels_[TStatusPanels::kBrowser]->text());
+            });
+
+  QMenu* options = menuBar()->addMenu(QStringLiteral("&Options"));
+  parserMenu_ = options->addMenu(QStringLiteral("Pa&rser"));
+  static const char* const kParserNames[] = {"OP1WebDocuments", "OP2Plaintext", "OP3SQL"};
+  const QString parserCaptions[] = {QStringLiteral("Parser&1: Web Documents"), QStringLiteral("Parser&2: Plain text"),
+                                    QStringLiteral("Parser&3: SQL")};
+  for (int i = 0; i < 3; ++i) {
+    // The item's name carries the language's number as its third character.
+    const int parser = kParserNames[i][2] - '0';
+    parserActions_[i] = AddAction(parserMenu_, kParserNames[i], parserCaptions[i], {}, [this, parser] {
+      ChooseLanguage(parser);
+    });
+    parserActions_[i]->setCheckable(true);
+  }
+  parserActions_[0]->setChecked(true);
+  connect(parserMenu_, &QMenu::aboutToShow, this, [this] {
+    if (TCodeMemo* memo = ActiveMemo()) {
+      const int active = memo->ActiveParser();
+      if (active >= 1 && active <= 3)
+        for (int i = 0; i < 3; ++i) parserActions_[i]->setChecked(i + 1 == active);
+    }
+  });
+  connect(options, &QMenu::aboutToShow, this, [this] {
+    if (TCodeMemo* memo = ActiveMemo()) wordWrapAction_->setChecked(memo->WordWrap());
+  });
+  wordWrapAction_->setCheckable(true);
+  groupedUndoAction_ = AddAction(options, "OGroupedUndo", QStringLiteral("Grou&ped undo"), {},
+                                 [this] { prefs_.GroupedUndo = groupedUndoAction_->isChecked(); });
+  groupedUndoAction_->setCheckable(true);
+  documentActions_ << parserMenu_->menuAction() << groupedUndoAction_;
+
+  QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
+  AddAction(help, "HAbout", QStringLiteral("&About HTMLQuintor..."), {}, [this] { ShowAbout(); });
+}
+
+void TMainForm::ApplyPreferences() {
+  browser_->SetOffline(prefs_.WorkOffline);
+  offlineAction_->setChecked(browser_->Offline());
+  groupedUndoAction_->setChecked(prefs_.GroupedUndo);
+  statusBar()->setVisible(prefs_.VStatusBar);
+  statusBarAction_->setChecked(prefs_.VStatusBar);
+  splitter_->setToolTip(Q(SplitterHint(prefs_.SplitterPercent)));
+  // The state is restored by the start-up step through the commands, from the normal layout.
+}
+
+// ---------------------------------------------------------------------------------------------
+// Errors
+
+void TMainForm::Guarded(const char* what, const std::function<void()>& body) noexcept {
+  try {
+    body();
+  } catch (const std::exception& error) {
+    ReportError(error.what());
+  } catch (...) {
+    ReportError(std::string("Unexpected failure in ") + what);
+  }
+}
+
+void TMainForm::ReportError(const std::string& text) {
+  try {
+    THandOverQueue::TBusyScope busy(handOver_);
+    QMessageBox::critical(isVisible() ? this : nullptr, kProgramName, Q(text));
+  } catch (...) {
+    // Nothing more can be said; the program goes on.
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Start-up and close
+
+void TMainForm::DeferredStartup() {
+  // Until this step ends, names handed over wait.
+  THandOverQueue::TBusyScope busy(handOver_);
+  // A size to come back to when the user restores the window; the window itself starts maximised.
+  resize(QGuiApplication::primaryScreen()->availableGeometry().size() * 3 / 4);
+  setWindowState(windowState() | Qt::WindowMaximized);
+  show();
+  shown_ = true;
+  report_.Set("shown", 1);
+  const int state = prefs_.EditorState;
+  prefs_.EditorState = 0;
+  if (state == 2) EditorMaximise();
+  if (state == 1) EditorMinimise();
+
+  std::string name = startupFile_;
+  std::optional<TLastActiveFile> record;
+  if (name.empty()) {
+    record = ReadLastActiveFile(store_);
+    name = record ? record->FileName : startupDocument_;
+  }
+  if (!name.empty() && OpenDocument(name) && tabs_.Active() != nullptr) {
+    TCodeMemo& memo = *ActiveMemo();
+    if (record) {
+      TSM_CaretControl caret(memo);
+      memo.SetWordWrap(record->WordWrap);
+      caret.SetFirstVisibleLine(record->TopLine);
+      caret.SetCaretLine(record->CurY);
+      caret.SetCaretColumn(record->CurX);
+      UpdateStatusBar(true);
+    }
+    FocusEditor();
+  }
+  if (!prefs_.DoNotBrNav && !name.empty()) {
+    browserArea_->setCurrentWidget(browser_);
+    browser_->Navigate(name, {});
+  }
+}
+
+void TMainForm::DrainHandOvers() {
+  Guarded("hand-over", [this] {
+    handOver_.Drain([this](const std::string& name) { OpenHandedOver(name); });
+  });
+}
+
+void TMainForm::OpenHandedOver(const std::string& fileName) {
+  if (isMinimized()) showMaximized();
+  raise();
+  if (QWindow* window = windowHandle()) window->requestActivate();
+  if (fileName.empty()) return;
+  if (prefs_.DoNotBrNav) {
+    OpenDocument(fileName);
+    return;
+  }
+  if (OpenDocument(fileName) && tabs_.Active() != nullptr) {
+    browserArea_->setCurrentWidget(browser_);
+    browser_->Navigate(tabs_.Active()->FileName, {});
+  }
+}
+
+void TMainForm::closeEvent(QCloseEvent* event) {
+  bool allowed = false;
+  Guarded("close", [&] {
+    if (tabs_.Active() != nullptr) {
+      TCodeMemo& memo = *ActiveMemo();
+      TSM_CaretControl caret(memo);
+      WriteLastActiveFile(store_, TLastActiveFile{tabs_.Active()->FileName, memo.WordWrap(), caret.FirstVisibleLine(),
+                                                  caret.CaretColumn(), caret.CaretLine()});
+    }
+    allowed = CloseAllDocuments();
+  });
+  if (!allowed) {
+    event->ignore();
+    return;
+  }
+  closeCommitted_ = true;
+  if (OnCloseCommitted) OnCloseCommitted();
+  Guarded("save preferences", [this] {
+    prefs_.EditorState = 0;
+    prefs_.VStatusBar = statusBar()->isVisible();
+    prefs_.WorkOffline = browser_->Offline();
+    prefs_.Save(store_);
+  });
+  event->accept();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Documents
+
+TDocumentEditorWidget* TMainForm::ActiveEditor() const {
+  TEditorEntry* entry = tabs_.Active();
+  return entry != nullptr ? static_cast<TDocumentEditorWidget*>(entry->Memo.get()) : nullptr;
+}
+
+TCodeMemo* TMainForm::ActiveMemo() const {
+  TDocumentEditorWidget* editor = ActiveEditor();
+  return editor != nullptr ? &editor->Memo() : nullptr;
+}
+
+std::unique_ptr<TDocumentEditor> TMainForm::CreateEditor() {
+  auto editor = std::make_unique<TDocumentEditorWidget>(documentPanel_, *parsers_[0], *parsers_[1], *parsers_[2],
+                                                        prefs_.EffectiveDefParser());
+  static_cast<QGridLayout*>(documentPanel_->layout())->addWidget(&editor->Widget(), 0, 0);
+  TDocumentEditorWidget* raw = editor.get();
+  raw->OnChange = [this, raw] { Guarded("change", [&] { EditorChanged(*raw); }); };
+  raw->OnFocus = [this, raw] { Guarded("focus", [&] { EditorFocusChanged(*raw); }); };
+  raw->OnCommand = [this](int& action) {
+    // Undo and redo from the keyboard go through the menu's commands, so grouped undo applies to them.
+    if (action == caUNDO) {
+      action = -1;
+      QTimer::singleShot(0, this, [this] { Guarded("undo", [this] { Undo(); }); });
+    } else if (action == caREDO) {
+      action = -1;
+      QTimer::singleShot(0, this, [this] { Guarded("redo", [this] { Redo(); }); });
+    }
+  };
+  raw->OnFirstPaint = [this, raw] {
+    if (raw == ActiveEditor()) ReportState();
+  };
+  return editor;
+}
+
+bool TMainForm::OpenDocument(const std::string& fileName) {
+  std::error_code error;
+  std::string name = std::filesystem::weakly_canonical(std::filesystem::absolute(fileName), error).string();
+  if (error) name = fileName;
+  if (!tabs_.FindOrCreateEntry(name)) return true;
+  try {
+    ActiveEditor()->LoadFile(name);
+    UpdateStatusBar(true);
+    UpdateTitle();
+    ReportState();
+    return true;
+  } catch (const std::exception& failure) {
+    tabs_.CloseActiveEntry();
+    ReportError(failure.what());
+    return false;
+  }
+}
+
+void TMainForm::OpenWithDialog() {
+  THandOverQueue::TBusyScope busy(handOver_);
+  const QString folder = tabs_.Active() != nullptr ? Q(FolderOf(tabs_.Active()->FileName)) : QString();
+  const QStringList names = QFileDialog::getOpenFileNames(this, QStringLiteral("Open"), folder);
+  for (const QString& name : names) OpenDocument(name.toStdString());
+}
+
+void TMainForm::SaveActiveDocument() {
+  if (TDocumentEditorWidget* editor = ActiveEditor()) {
+    editor->SaveFile();
+    UpdateStatusBar(false);
+  }
+}
+
+bool TMainForm::CanCloseDocument(TEditorEntry& entry) {
+  auto& editor = static_cast<TDocumentEditorWidget&>(*entry.Memo);
+  if (!editor.Memo().Modified()) return true;
+  THandOverQueue::TBusyScope busy(handOver_);
+  const auto answer = QMessageBox::question(
+      this, kProgramName, QStringLiteral("Save changes to \"%1\"?").arg(Q(entry.FileName)),
+      QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
+  if (answer == QMessageBox::Cancel) return false;
+  if (answer == QMessageBox::Yes) editor.SaveFile();
+  return true;
+}
+
+void TMainForm::CloseActiveDocument() {
+  TEditorEntry* entry = tabs_.Active();
+  if (entry == nullptr || !CanCloseDocument(*entry)) return;
+  tabs_.CloseActiveEntry();
+  ReportState();
+}
+
+bool TMainForm::CloseAllDocuments() {
+  while (tabs_.Active() != nullptr) {
+    if (!CanCloseDocument(*tabs_.Active())) return false;
+    tabs_.CloseActiveEntry();
+  }
+  ReportState();
+  return true;
+}
+
+void TMainForm::EditorChanged(TDocumentEditorWidget& editor) {
+  if (&editor == ActiveEditor()) UpdateStatusBar(false);
+}
+
+void TMainForm::EditorFocusChanged(TDocumentEditorWidget& editor) {
+  if (tabs_.Switching()) return;
+  editor.SetShade(editor.HasFocus());
+}
+
+void TMainForm::ChooseLanguage(int parser) {
+  TCodeMemo* memo = ActiveMemo();
+  if (memo == nullptr) return;
+  memo->Lines().BeginUpdate();
+  memo->SetActiveParser(parser);
+  memo->Lines().EndUpdate();
+  ActiveEditor()->SetShade(ActiveEditor()->HasFocus());
+  UpdateStatusBar(true);
+}
+
+void TMainForm::Undo() {
+  if (TCodeMemo* memo = ActiveMemo()) memo->ExecuteCommand(caUNDO, 0, false);
+}
+
+void TMainForm::Redo() {
+  if (TCodeMemo* memo = ActiveMemo()) memo->ExecuteCommand(caREDO, 0, false);
+}
+
+void TMainForm::UpdateEditMenu() {
+  TCodeMemo* memo = ActiveMemo();
+  undoAction_->setEnabled(memo != nullptr);
+  redoAction_->setEnabled(memo != nullptr);
+}
+
+void TMainForm::ToBrowser() {
+  if (tabs_.Active() == nullptr) return;
+  browserArea_->setCurrentWidget(browser_);
+  browser_->Navigate(tabs_.Active()->FileName, {});
+}
+
+void TMainForm::StartExternalBrowser(int slot) {
+  if (tabs_.Active() == nullptr || slot < 1 || slot > static_cast<int>(TPreferences::kBrowserSlots)) return;
+  // The preferences the window holds were read at start; the program may have been set up since.
+  TPreferences current = prefs_;
+  current.Load(store_);
+  const std::string& program = current.Browsers[static_cast<std::size_t>(slot - 1)].PathToBr;
+  if (program.empty()) return;
+  if (!QProcess::startDetached(Q(program), {Q(tabs_.Active()->FileName)}))
+    ReportError("Cannot start \"" + program + "\"");
+}
+
+void TMainForm::ShowAbout() {
+  THandOverQueue::TBusyScope busy(handOver_);
+  QMessageBox::about(this, QStringLiteral("About HTMLQuintor"), QStringLiteral("HTMLQuintor v%1").arg(kVersion));
+}
+
+// ---------------------------------------------------------------------------------------------
+// The tabs' view
+
+void TMainForm::TabInserted(int index, const std::string& caption) {
+  tabBar_->insertTab(index, Q(caption));
+  tabBar_->setTabToolTip(index, Q(tabs_.HintAt(index)));
+}
+
+void TMainForm::TabRemoved(int index) { tabBar_->removeTab(index); }
+
+void TMainForm::TabMoved(int from, int to) { tabBar_->moveTab(from, to); }
+
+void TMainForm::TabCaptionChanged(int index, const std::string& caption) {
+  tabBar_->setTabText(index, Q(caption));
+  tabBar_->setTabToolTip(index, Q(tabs_.HintAt(index)));
+}
+
+void TMainForm::CurrentTabChanged(int index) {
+  tabBar_->setCurrentIndex(index);
+  ReportState();
+}
+
+void TMainForm::ActiveEditorClosing() {
+  if (TDocumentEditorWidget* editor = ActiveEditor()) editor->Widget().hide();
+}
+
+void TMainForm::UpdateStatusBar(bool forceCaret) {
+  if (forceCaret) status_.ForceCaret();
+  std::optional<TEditorStatus> editor;
+  TStatusChange change;
+  if (TCodeMemo* memo = ActiveMemo()) {
+    const TPoint caret = TSM_CaretControl(*memo).CaretPos();
+    editor = TEditorStatus{memo->InsertMode(), memo->Modified(), caret.y, caret.x};
+    const std::uint32_t flags = memo->ChangeFlags();
+    change.CaretMoved = (flags & cfCaret) != 0;
+    change.TextChanged = (flags & cfText) != 0;
+  }
+  change.AutoRefresh = prefs_.AutoRefresh;
+  change.BrowserComplete = browser_->ReadyState() == TReadyState::Complete;
+  change.ARDelay = prefs_.ARDelay;
+  status_.Update(editor, change);
+  for (std::size_t i = 0; i < TStatusPanels::kBrowser; ++i)
+    panels_[i]->setText(Q(status_.Text(static_cast<TStatusPanels::Panel>(i))));
+}
+
+void TMainForm::FocusEditor() {
+  if (TDocumentEditorWidget* editor = ActiveEditor()) {
+    QWidget& widget = editor->Widget();
+    if (widget.isVisible() && widget.isEnabled()) widget.setFocus(Qt::OtherFocusReason);
+  }
+}
+
+void TMainForm::FocusBrowser() {
+  if (browserArea_->isVisible() && browserArea_->currentWidget() == browser_) browser_->setFocus(Qt::OtherFocusReason);
+}
+
+void TMainForm::UpdateDocumentCommands() {
+  const bool active = tabs_.Active() != nullptr;
+  editMenu_->setEnabled(active);
+  searchMenu_->setEnabled(active);
+  toBrowserButton_->setEnabled(active);
+  closeButton_->setEnabled(active);
+  for (QAction* action : documentActions_) action->setEnabled(active);
+  documentPlaceholder_->setVisible(!active);
+  if (!active) UpdateStatusBar(false);
+}
+
+void TMainForm::UpdateTitle() {
+  TTitleInputs inputs;
+  inputs.ProgramName = kProgramName;
+  inputs.Version = kVersion;
+  inputs.BrowserHoldsDocument = browser_->HoldsDocument();
+  inputs.BrowserTitle = browserTitle_;
+  inputs.BrowserLocation = browser_->LocationURL();
+  if (tabs_.Active() != nullptr) inputs.EditorFileName = tabs_.Active()->FileName;
+  const std::string title = WindowTitle(prefs_.Title, inputs);
+  setWindowTitle(CaptionText(title));
+  report_.Set("title", title);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The browser's notifications
+
+void TMainForm::TitleChange(const std::string& title) {
+  browserTitle_ = title;
+  UpdateTitle();
+}
+
+void TMainForm::StatusTextChange(const std::string& text) {
+  status_.SetBrowserStatus(text);
+  panels_[TStatusPanels::kBrowser]->setText(Q(text));
+}
+
+void TMainForm::CommandStateChange(TBrowserCommand, bool) {}
+
+void TMainForm::DocumentComplete() {
+  toEditorButton_->setEnabled(true);
+  UpdateTitle();
+}
+
+void TMainForm::FocusLost() {
+  // The focus stays with the editor or the browser; a move to a pop-up or another window is not a loss.
+  QWidget* now = QApplication::focusWidget();
+  if (now == nullptr || now->window() != this || QApplication::activePopupWidget() != nullptr) return;
+  TDocumentEditorWidget* editor = ActiveEditor();
+  if (editor != nullptr && editor->HasFocus()) return;
+  FocusEditor();
+  if (editor == nullptr || !editor->HasFocus()) FocusBrowser();
+}
+
+void TMainForm::BrowserError(const std::string& message) { ReportError(message); }
+
+bool TMainForm::RunScriptDialog(const std::function<bool()>& dialog) {
+  // A page's dialog never opens inside another modal step; it is refused instead (read as Cancel).
+  if (handOver_.Busy()) return false;
+  THandOverQueue::TBusyScope busy(handOver_);
+  return dialog();
+}
+
+void TMainForm::ApplicationFocusChanged(QWidget* old, QWidget* now) {
+  if (old == nullptr || now == nullptr || now->window() != this || QApplication::activePopupWidget() != nullptr) return;
+  const bool fromBrowser = old == browser_ || browser_->isAncestorOf(old);
+  if (!fromBrowser) return;
+  const bool toBrowser = now == browser_ || browser_->isAncestorOf(now);
+  if (!toBrowser) FocusLost();
+}
+
+void TMainForm::ChangeFocus() {
+  TDocumentEditorWidget* editor = ActiveEditor();
+  if (editor == nullptr) return;
+  if (editor->HasFocus())
+    FocusBrowser();
+  else
+    FocusEditor();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Layout
+
+int TMainForm::AvailableHeight() const { return central_->height(); }
+
+int TMainForm::HeaderHeight() const { return header_->y() + header_->height(); }
+
+void TMainForm::ApplyHeights(const TAreaHeights& heights) {
+  const int width = central_->width();
+  const int available = AvailableHeight();
+  browserArea_->setVisible(heights.BrowserVisible);
+  splitter_->setVisible(heights.SplitterVisible);
+  const int editorTop = available - heights.Editor;
+  editorArea_->setGeometry(0, editorTop, width, heights.Editor);
+  if (heights.SplitterVisible) splitter_->setGeometry(0, editorTop - kSplitterHeight, width, kSplitterHeight);
+  if (heights.BrowserVisible) browserArea_->setGeometry(0, 0, width, heights.Browser);
+  browserHeight_ = heights.Browser;
+  editorHeight_ = heights.Editor;
+}
+
+void TMainForm::Relayout() {
+  const auto state = static_cast<TEditorState>(prefs_.EditorState);
+  ApplyHeights(LayoutAreas(state, AvailableHeight(), prefs_.SplitterPercent, HeaderHeight()));
+  // The percentage is what the user chose; a relayout applies it and never measures it back, so a
+  // resize (the window growing to maximised at start, a small intermediate size) cannot wear it down.
+  splitter_->setToolTip(Q(SplitterHint(prefs_.SplitterPercent)));
+}
+
+void TMainForm::RecomputePercent() {
+  prefs_.SplitterPercent = SplitterPercentOf(browserHeight_, editorHeight_, prefs_.SplitterPercent);
+  splitter_->setToolTip(Q(SplitterHint(prefs_.SplitterPercent)));
+}
+
+void TMainForm::SplitterDragged(int top) {
+  if (prefs_.EditorState != 0) return;
+  const int available = AvailableHeight();
+  const int lowest = available - HeaderHeight() - kSplitterHeight;
+  const int splitterTop = std::clamp(top, kMinBrowserHeight, std::max(kMinBrowserHeight, lowest));
+  TAreaHeights heights;
+  heights.Browser = splitterTop;
+  heights.Editor = std::max(0, available - splitterTop - kSplitterHeight);
+  ApplyHeights(heights);
+  RecomputePercent();
+}
+
+void TMainForm::MoveSplitter(int step) {
+  const auto state = static_cast<TEditorState>(prefs_.EditorState);
+  if (step < 0 ? !CanMoveSplitterUp(state, browserHeight_) : !CanMoveSplitterDown(state, editorHeight_)) return;
+  TAreaHeights heights;
+  heights.Editor = editorHeight_ - step;
+  heights.Browser = AvailableHeight() - heights.Editor - kSplitterHeight;
+  ApplyHeights(heights);
+  RecomputePercent();
+}
+
+void TMainForm::EditorMaximise() {
+  if (prefs_.EditorState == 2) {
+    prefs_.EditorState = 0;
+    if (editorHadFocus_)
+      FocusEditor();
+    else
+      FocusBrowser();
+    Relayout();
+    maxButton_->setToolTip(QStringLiteral("Maximize"));
+    maxButton_->setIcon(style()->standardIcon(QStyle::SP_TitleBarMaxButton));
+    return;
+  }
+  if (prefs_.EditorState == 0) editorHadFocus_ = ActiveEditor() != nullptr && ActiveEditor()->HasFocus();
+  prefs_.EditorState = 2;
+  ApplyHeights(LayoutAreas(TEditorState::Maximised, AvailableHeight(), prefs_.SplitterPercent, HeaderHeight()));
+  FocusEditor();
+  minButton_->setToolTip(QStringLiteral("Minimize"));
+  minButton_->setIcon(style()->standardIcon(QStyle::SP_TitleBarMinButton));
+  maxButton_->setToolTip(QStringLiteral("Restore"));
+  maxButton_->setIcon(style()->standardIcon(QStyle::SP_TitleBarNormalButton));
+}
+
+void TMainForm::EditorMinimise() {
+  if (prefs_.EditorState == 1) {
+    prefs_.EditorState = 0;
+    if (editorHadFocus_)
+      FocusEditor();
+    else
+      FocusBrowser();
+    Relayout();
+    minButton_->setToolTip(QStringLiteral("Minimize"));
+    minButton_->setIcon(style()->standardIcon(QStyle::SP_TitleBarMinButton));
+    return;
+  }
+  if (prefs_.EditorState == 0) editorHadFocus_ = ActiveEditor() != nullptr && ActiveEditor()->HasFocus();
+  prefs_.EditorState = 1;
+  ApplyHeights(LayoutAreas(TEditorState::Minimised, AvailableHeight(), prefs_.SplitterPercent, HeaderHeight()));
+  maxButton_->setToolTip(QStringLiteral("Maximize"));
+  maxButton_->setIcon(style()->standardIcon(QStyle::SP_TitleBarMaxButton));
+  minButton_->setToolTip(QStringLiteral("Restore"));
+  minButton_->setIcon(style()->standardIcon(QStyle::SP_TitleBarNormalButton));
+  FocusBrowser();
+}
+
+void TMainForm::ToggleStatusBar() {
+  const bool visible = !statusBar()->isVisible();
+  statusBar()->setVisible(visible);
+  statusBarAction_->setChecked(visible);
+  prefs_.VStatusBar = visible;
+}
+
+void TMainForm::resizeEvent(QResizeEvent* event) {
+  QMainWindow::resizeEvent(event);
+  ReportState();
+}
+
+bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
+  bool handled = false;
+  Guarded("event", [&] {
+    if (watched == central_ && event->type() == QEvent::Resize) {
+      if (prefs_.EditorState == 0)
+        Relayout();
+      else
+        ApplyHeights(LayoutAreas(static_cast<TEditorState>(prefs_.EditorState), AvailableHeight(),
+                                 prefs_.SplitterPercent, HeaderHeight()));
+      return;
+    }
+    if (watched == tabBar_) {
+      switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick: {
+          // The tab row never switches by itself: a click goes through the tabs' rules.
+          auto* mouse = static_cast<QMouseEvent*>(event);
+          const int index = tabBar_->tabAt(mouse->position().toPoint());
+          if (mouse->button() == Qt::LeftButton && index >= 0) {
+            if (mouse->modifiers() & Qt::ShiftModifier)
+              tabs_.MoveCurrentTo(index);
+            else
+              tabs_.SwitchTo(index);
+          }
+          handled = true;
+          return;
+        }
+        case QEvent::Wheel:
+          handled = true;
+          return;
+        default:
+          return;
+      }
+    }
+    if (watched == documentPlaceholder_ && event->type() == QEvent::MouseButtonDblClick) {
+      OpenWithDialog();
+      handled = true;
+    }
+  });
+  return handled || QMainWindow::eventFilter(watched, event);
+}
+
+void TMainForm::ReportState() {
+  if (!report_.Enabled()) return;
+  report_.ErasePrefix("tab");
+  report_.Set("tabs", tabs_.Count());
+  for (int i = 0; i < tabs_.Count(); ++i) report_.Set("tab" + std::to_string(i), tabs_.Entry(i).FileName);
+  report_.Set("current", tabs_.Current());
+  TDocumentEditorWidget* editor = ActiveEditor();
+  report_.Set("painted", editor != nullptr && editor->Painted() ? 1 : 0);
+  if (editor != nullptr) {
+    QWidget* viewport = editor->Widget().viewport();
+    const QPoint origin = viewport->mapToGlobal(QPoint(0, 0));
+    TCodeMemo& memo = editor->Memo();
+    report_.Set("x", origin.x());
+    report_.Set("y", origin.y());
+    report_.Set("ratio", std::to_string(viewport->devicePixelRatioF()));
+    report_.Set("textleft", memo.TextLeft());
+    report_.Set("charwidth", memo.CharWidth());
+    report_.Set("lineheight", memo.LineHeight());
+  }
+}
+
+}  // namespace quintor

@@ -1,0 +1,202 @@
+// The application's main window: the embedded browser above, the open documents below in a row of file
+// tabs, a status bar at the bottom. The decisions live in the headless classes of src/app (the tabs, the
+// layouts, the caption, the status texts, the preferences); this window measures, shows and routes
+// the user's commands to them.
+#pragma once
+
+#include <QMainWindow>
+#include <array>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/direct_values.h"
+#include "app/document_tabs.h"
+#include "app/editor_area_layout.h"
+#include "app/preferences.h"
+#include "app/status_panels.h"
+#include "browser/browser.h"
+
+class QAction;
+class QFrame;
+class QLabel;
+class QMenu;
+class QStackedWidget;
+class QTabBar;
+class QToolButton;
+
+namespace quintor {
+
+class TCodeMemo;
+class TCodeMemoParser;
+class TCodeMemoWidget;
+class TDocumentEditorWidget;
+class TRegistryStore;
+class TSplitterBar;
+class TStateReport;
+class THandOverQueue;
+class TWebEngineBrowser;
+
+class TMainForm : public QMainWindow,
+                  public TDocumentTabsView,
+                  public TBrowserListener,
+                  public TScriptDialogHook {
+ public:
+  static constexpr const char* kProgramName = "HTMLQuintor";
+  static constexpr const char* kVersion = "1.261";
+
+  // `handOver` holds the names later copies send; the window opens them when it is idle. The start-up
+  // file is the one the command line named (empty: none), `startupDocument` the user's copy of the
+  // start-up page. Throws EBrowserUnavailable when the embedded browser cannot start.
+  TMainForm(TRegistryStore& store, THandOverQueue& handOver, std::string startupFile, std::string startupDocument,
+            TStateReport& report);
+  ~TMainForm() override;
+  TMainForm(const TMainForm&) = delete;
+  TMainForm& operator=(const TMainForm&) = delete;
+
+  // Set by the program entry: called once the close is committed (the channel stops listening).
+  std::function<void()> OnCloseCommitted;
+
+  // Opens a file as a document (or switches to it); false when it could not be opened (reported).
+  bool OpenDocument(const std::string& fileName);
+  // A name a later copy handed over: the window comes to the front and the file opens.
+  void OpenHandedOver(const std::string& fileName);
+
+  [[nodiscard]] TDocumentTabs& Tabs() noexcept { return tabs_; }
+  [[nodiscard]] TBrowser& Browser() noexcept;
+  [[nodiscard]] const TPreferences& Preferences() const noexcept { return prefs_; }
+
+  // TDocumentTabsView
+  std::unique_ptr<TDocumentEditor> CreateEditor() override;
+  void TabInserted(int index, const std::string& caption) override;
+  void TabRemoved(int index) override;
+  void TabMoved(int from, int to) override;
+  void TabCaptionChanged(int index, const std::string& caption) override;
+  void CurrentTabChanged(int index) override;
+  void ActiveEditorClosing() override;
+  void UpdateStatusBar(bool forceCaret) override;
+  void FocusEditor() override;
+  void FocusBrowser() override;
+  void UpdateDocumentCommands() override;
+  void UpdateTitle() override;
+
+  // TBrowserListener
+  void TitleChange(const std::string& title) override;
+  void StatusTextChange(const std::string& text) override;
+  void CommandStateChange(TBrowserCommand command, bool enabled) override;
+  void DocumentComplete() override;
+  void FocusLost() override;
+  void BrowserError(const std::string& message) override;
+
+  // TScriptDialogHook
+  bool RunScriptDialog(const std::function<bool()>& dialog) override;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  // Building the window.
+  void BuildAreas();
+  void BuildStatusBar();
+  void BuildMenus();
+  QAction* AddAction(QMenu* menu, const char* name, const QString& caption, const QKeySequence& shortcut,
+                     std::function<void()> run);
+  void LoadLanguages();
+  void ApplyPreferences();
+
+  // Runs a command's body: what the engine throws is reported and the program goes on.
+  void Guarded(const char* what, const std::function<void()>& body) noexcept;
+  void ReportError(const std::string& text);
+
+  // The start-up step that runs once the window exists and the event loop turns.
+  void DeferredStartup();
+  void DrainHandOvers();
+
+  // Layout of the areas above the status bar.
+  [[nodiscard]] int AvailableHeight() const;
+  [[nodiscard]] int HeaderHeight() const;
+  void ApplyHeights(const TAreaHeights& heights);
+  void Relayout();
+  void RecomputePercent();
+  void SplitterDragged(int dy);
+  void EditorMaximise();
+  void EditorMinimise();
+  void MoveSplitter(int step);
+  void ToggleStatusBar();
+
+  // Documents.
+  [[nodiscard]] TDocumentEditorWidget* ActiveEditor() const;
+  [[nodiscard]] TCodeMemo* ActiveMemo() const;
+  void EditorChanged(TDocumentEditorWidget& editor);
+  void EditorFocusChanged(TDocumentEditorWidget& editor);
+  void ApplicationFocusChanged(QWidget* old, QWidget* now);
+  void CloseActiveDocument();
+  bool CloseAllDocuments();
+  bool CanCloseDocument(TEditorEntry& entry);
+  void SaveActiveDocument();
+  void OpenWithDialog();
+  void ChangeFocus();
+  void ChooseLanguage(int parser);
+  void Undo();
+  void Redo();
+  void UpdateEditMenu();
+  void ToBrowser();
+  void StartExternalBrowser(int slot);
+  void ShowAbout();
+  void ReportState();
+
+  TRegistryStore& store_;
+  THandOverQueue& handOver_;
+  TStateReport& report_;
+  std::string startupFile_;
+  std::string startupDocument_;
+  TPreferences prefs_;
+  TStatusPanels status_;
+
+  // The three languages every document shares; they outlive the documents (declared first).
+  std::array<std::unique_ptr<TCodeMemoParser>, 3> parsers_;
+  TDocumentTabs tabs_{*this};
+
+  // Areas (children of the window).
+  QWidget* central_ = nullptr;
+  QStackedWidget* browserArea_ = nullptr;
+  QLabel* browserPlaceholder_ = nullptr;
+  TWebEngineBrowser* browser_ = nullptr;
+  TSplitterBar* splitter_ = nullptr;
+  QFrame* editorArea_ = nullptr;
+  QWidget* header_ = nullptr;
+  QTabBar* tabBar_ = nullptr;
+  QWidget* documentPanel_ = nullptr;
+  QLabel* documentPlaceholder_ = nullptr;
+  std::array<QLabel*, TStatusPanels::kCount> panels_{};
+  QToolButton* toBrowserButton_ = nullptr;
+  QToolButton* toEditorButton_ = nullptr;
+  QToolButton* minButton_ = nullptr;
+  QToolButton* maxButton_ = nullptr;
+  QToolButton* closeButton_ = nullptr;
+
+  // The heights of the two areas in the normal layout as last applied.
+  int browserHeight_ = 0;
+  int editorHeight_ = 0;
+  bool editorHadFocus_ = false;
+  bool shown_ = false;
+  bool closeCommitted_ = false;
+  std::string browserTitle_;
+
+  QMenu* editMenu_ = nullptr;
+  QMenu* searchMenu_ = nullptr;
+  QMenu* parserMenu_ = nullptr;
+  QAction* undoAction_ = nullptr;
+  QAction* redoAction_ = nullptr;
+  QAction* statusBarAction_ = nullptr;
+  QAction* groupedUndoAction_ = nullptr;
+  QAction* offlineAction_ = nullptr;
+  QAction* wordWrapAction_ = nullptr;
+  std::array<QAction*, 3> parserActions_{};
+  QList<QAction*> documentActions_;
+};
+
+}  // namespace quintor
