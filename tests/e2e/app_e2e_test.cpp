@@ -110,17 +110,10 @@ class AppE2E : public ::testing::Test {
 
 // --- Start-up ---------------------------------------------------------------------------------------------
 
-TEST_F(AppE2E, StartsMaximisedWithTheStartupDocumentFromTheUsersDataFolder) {
+TEST_F(AppE2E, StartsMaximised) {
   ASSERT_TRUE(home_.WriteRegistry({{"ShowLogo", 0}}));
-  auto app = Start({});
-  const std::optional<TState> state = WaitShown(*app);
-  ASSERT_TRUE(state);
-  // Without a file the start-up document is the user's own copy of default.html.
-  const std::string startup = S(home_.DataHome()) + "/htmlquintor/default.html";
-  EXPECT_EQ(state->Tabs(), std::vector<std::string>{startup});
-  EXPECT_EQ(state->Int("current"), 0);
-  EXPECT_TRUE(QFileInfo(QString::fromStdString(startup)).isFile());
-
+  auto app = Start({Document("page.html")});
+  ASSERT_TRUE(WaitShown(*app));
   const std::vector<QString> windows = ExpectMainWindows(1);
   ASSERT_EQ(windows.size(), 1u);
   const QString window = windows.front();
@@ -144,6 +137,23 @@ TEST_F(AppE2E, StartsMaximisedWithTheStartupDocumentFromTheUsersDataFolder) {
   EXPECT_EQ(geometry->Height + frame[2] + frame[3], area->Height);
   EXPECT_EQ(geometry->X - frame[0], area->X);
   EXPECT_EQ(geometry->Y - frame[2], area->Y);
+}
+
+TEST_F(AppE2E, WithoutAFileOpensTheUsersOwnCopyOfTheStartupDocument) {
+  ASSERT_TRUE(home_.WriteRegistry({{"ShowLogo", 0}}));
+  auto app = Start({});
+  ASSERT_TRUE(WaitForState([&](const TState& s) { return s.Int("pid") == app->Pid() && s.Int("shown") == 1; },
+                           "the window shown", kStart));
+  // The start-up document opens right after the window shows.
+  const std::optional<TState> state = WaitForState(
+      [&](const TState& s) { return s.Int("tabs") >= 1 && s.Int("painted") == 1; }, "a document open", kSettle);
+  ASSERT_TRUE(state);
+  const std::string startup = S(home_.DataHome()) + "/htmlquintor/default.html";
+  EXPECT_EQ(state->Tabs(), std::vector<std::string>{startup});
+  EXPECT_EQ(state->Int("current"), 0);
+  QFile copy(QString::fromStdString(startup));
+  ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+  EXPECT_FALSE(copy.readAll().trimmed().isEmpty()) << "the start-up document is empty";
 }
 
 struct TSplashCase {
@@ -251,7 +261,7 @@ TEST_F(AppE2E, SecondCopyHandsOverANameWithBlanksQuotedOrNotAndExits) {
 
 TEST_F(AppE2E, FiveCopiesStartedAtOnceGiveFiveTabsInOneWindow) {
   ASSERT_TRUE(home_.WriteRegistry({{"ShowLogo", 0}}));
-  auto app = Start({});
+  auto app = Start({Document("first.html")});
   const std::optional<TState> started = WaitShown(*app);
   ASSERT_TRUE(started);
   const std::vector<std::string> startup_tabs = started->Tabs();
