@@ -47,13 +47,15 @@ std::unique_ptr<TAppProcess> StartCopy(THome& home, const QStringList& args) {
   return copy->Started() ? std::move(copy) : nullptr;
 }
 
-// Polls the state file until `copy` shows its window with `tabs` documents and has painted the active one;
-// returns when that was seen, or nothing when the copy ended or the limit passed.
-std::optional<Clock::time_point> WaitShown(const THome& home, TAppProcess& copy, long long tabs = 1) {
+// Polls the state file until `copy` shows its window with `tabs` documents and has painted the active one,
+// `file`; returns when that was seen, or nothing when the copy ended or the limit passed.
+std::optional<Clock::time_point> WaitShown(const THome& home, TAppProcess& copy, const QString& file,
+                                           long long tabs = 1) {
   const auto end = Clock::now() + kStartLimit;
   while (Clock::now() < end) {
     if (const std::optional<TState> s = home.State()) {
-      if (s->Int("pid") == copy.Pid() && s->Int("shown") == 1 && s->Int("tabs") >= tabs && s->Int("painted") == 1)
+      if (s->Int("pid") == copy.Pid() && s->Int("shown") == 1 && s->Int("tabs") >= tabs && s->Int("painted") == 1 &&
+          s->Get("tab" + std::to_string(s->Int("current"))) == file.toStdString())
         return Clock::now();
     }
     if (!copy.Running()) return std::nullopt;
@@ -98,7 +100,7 @@ void StartToDocumentShown(benchmark::State& state, bool cold) {
     // The warm home has seen one start already.
     const QString file = home->WriteFile("docs/page.html", SmallPage(0));
     auto copy = StartCopy(*home, {file});
-    if (!copy || !WaitShown(*home, *copy)) {
+    if (!copy || !WaitShown(*home, *copy, file)) {
       state.SkipWithError("htmlquintor did not show its window");
       return;
     }
@@ -109,7 +111,7 @@ void StartToDocumentShown(benchmark::State& state, bool cold) {
     QFile::remove(home->StateFile());
     const auto start = Clock::now();
     auto copy = StartCopy(*home, {file});
-    const std::optional<Clock::time_point> shown = copy ? WaitShown(*home, *copy) : std::nullopt;
+    const std::optional<Clock::time_point> shown = copy ? WaitShown(*home, *copy, file) : std::nullopt;
     if (!shown) {
       state.SkipWithError("htmlquintor did not show its window");
       break;
@@ -131,7 +133,7 @@ void BM_StartToFirstPaintOf10MBPage(benchmark::State& state) {
     QFile::remove(home.StateFile());
     const auto start = Clock::now();
     auto copy = StartCopy(home, {file});
-    const std::optional<Clock::time_point> shown = copy ? WaitShown(home, *copy) : std::nullopt;
+    const std::optional<Clock::time_point> shown = copy ? WaitShown(home, *copy, file) : std::nullopt;
     if (!shown) {
       state.SkipWithError("htmlquintor did not paint the page");
       break;
@@ -150,23 +152,24 @@ void BM_ResidentMemory(benchmark::State& state) {
     THome home;
     const QString first_file = home.WriteFile("docs/page.html", SmallPage(0));
     auto first = StartCopy(home, {first_file});
-    if (!first || !WaitShown(home, *first)) {
+    if (!first || !WaitShown(home, *first, first_file)) {
       state.SkipWithError("htmlquintor did not show its window");
       break;
     }
     QThread::msleep(2000);  // idle: start-up work done, the browser's page loaded
     const long long idle = VmRssKb(first->Pid());
     const long long idle_group = GroupRssKb(first->Pid());
+    QString last_file;
     for (int i = 0; i < tabs; ++i) {
       const std::string text = bench::GenerateWebPages(1u << 20, 1000 + static_cast<std::uint64_t>(i));
-      const QString file = home.WriteFile("docs/mb" + QString::number(i) + ".html", QByteArray::fromStdString(text));
-      auto second = StartCopy(home, {file});
+      last_file = home.WriteFile("docs/mb" + QString::number(i) + ".html", QByteArray::fromStdString(text));
+      auto second = StartCopy(home, {last_file});
       if (!second || second->WaitForExit(kStartLimit) != 0) {
         state.SkipWithError("a second copy did not hand over its file");
         return;
       }
     }
-    if (!WaitShown(home, *first, 1 + tabs)) {
+    if (!WaitShown(home, *first, last_file, 1 + tabs)) {
       state.SkipWithError("the handed-over documents did not open");
       break;
     }
@@ -183,7 +186,7 @@ void BM_SecondCopyHandOverRoundTrip(benchmark::State& state) {
   THome home;
   const QString first_file = home.WriteFile("docs/page.html", SmallPage(0));
   auto first = StartCopy(home, {first_file});
-  if (!first || !WaitShown(home, *first)) {
+  if (!first || !WaitShown(home, *first, first_file)) {
     state.SkipWithError("htmlquintor did not show its window");
     return;
   }
