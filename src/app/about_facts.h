@@ -1,5 +1,6 @@
-// The machine facts the about box shows, in the box's formats: the operating-system label and the
-// amount of physical memory. No Qt: the box reads the facts from the toolkit and hands them over.
+// The facts the about box shows, in the box's formats: the program's owner and addresses, the
+// operating-system label and the amount of physical memory. No Qt: the box reads the machine's facts from
+// the toolkit and hands them over.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +9,11 @@
 #include <string_view>
 
 namespace quintor {
+
+// Who makes the program and where to reach them, as the splash window and the about box show it.
+inline constexpr std::string_view kOwnerLine = "\u00a9 2026 The HTMLQuintor developers";
+inline constexpr std::string_view kHomePage = "https://htmlquintor.example.org/";
+inline constexpr std::string_view kMailAddress = "htmlquintor@example.org";
 
 // How the operating system is described. The label knows two kinds of system: one with a kernel whose
 // version has a build number and a product name beside it, and any other, of which only the name and a
