@@ -7,6 +7,9 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <utility>
+
+#include <unistd.h>
 
 namespace quintor {
 namespace {
@@ -85,9 +88,10 @@ class MemInfoFile : public testing::Test {
     return path_.string();
   }
 
+  // One file per process and test: ctest runs the cases of this file side by side.
   std::filesystem::path path_ = std::filesystem::temp_directory_path() /
-                                ("quintor_meminfo_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                                 "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+                                ("quintor_meminfo_" + std::to_string(::getpid()) + "_" +
+                                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
 };
 
 TEST_F(MemInfoFile, ReadsTheMemTotalLine) {
