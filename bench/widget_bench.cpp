@@ -15,6 +15,7 @@
 
 #include "corpus.h"
 #include "text_positions.h"
+#include "platform/stream.h"
 #include "widgets/code_memo_widget.h"
 
 namespace quintor::bench {
@@ -28,8 +29,9 @@ struct TWidgetView {
 
   explicit TWidgetView(std::string_view text) {
     Widget.SetLanguage(TBuiltinLanguage::blHtml);
-    Widget.LoadText(text);
     TCodeMemo& memo = Widget.Memo();
+    TReadOnlyMemoryStream stream(text.data(), static_cast<std::int64_t>(text.size()));
+    memo.LoadFromStream(stream);
     memo.RehighlightAll();
     const int frame = Widget.height() - Widget.viewport()->height();
     Widget.resize(1000, kRows * memo.LineHeight() + frame + Widget.horizontalScrollBar()->sizeHint().height());

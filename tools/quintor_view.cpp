@@ -22,6 +22,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/document_file.h"
 #include "export_document.h"
 #include "lang/code_memo_parser.h"
 #include "platform/file_kind.h"
@@ -31,6 +32,7 @@ namespace {
 
 using quintor::TBuiltinLanguage;
 using quintor::TCodeMemoWidget;
+using quintor::TDocumentFile;
 
 constexpr const char* kUsage =
     "usage: quintor-view FILE [--lang html|text|sql] [--geometry WxH[+X+Y]] [--font-size N]\n"
@@ -183,14 +185,15 @@ class TViewWindow : public QMainWindow {
   TViewWindow& operator=(const TViewWindow&) = delete;
 
   [[nodiscard]] TCodeMemoWidget& Editor() noexcept { return editor_; }
+  [[nodiscard]] TDocumentFile& Document() noexcept { return document_; }
 
   void Save() {
-    if (editor_.FileName().empty()) {
+    if (document_.FileName().empty()) {
       editor_.Host().Beep();
       return;
     }
     try {
-      editor_.SaveFile();
+      document_.Save(editor_.Memo());
     } catch (const std::exception& e) {
       std::cerr << "quintor-view: " << e.what() << "\n";
       QMessageBox::critical(this, QStringLiteral("quintor-view"), QString::fromStdString(e.what()));
@@ -200,12 +203,12 @@ class TViewWindow : public QMainWindow {
 
   void UpdateTitle() {
     setWindowTitle(title_ + QStringLiteral("[*]"));
-    setWindowModified(!editor_.FileName().empty() && editor_.Memo().Modified());
+    setWindowModified(!document_.FileName().empty() && editor_.Memo().Modified());
   }
 
  protected:
   void closeEvent(QCloseEvent* event) override {
-    if (editor_.FileName().empty() || !editor_.Memo().Modified()) {
+    if (document_.FileName().empty() || !editor_.Memo().Modified()) {
       event->accept();
       return;
     }
@@ -226,6 +229,7 @@ class TViewWindow : public QMainWindow {
  private:
   // Owned here: the destructor takes it back from the main window, which would delete it otherwise.
   TCodeMemoWidget editor_;
+  TDocumentFile document_;
   QString title_;
 };
 
@@ -292,10 +296,10 @@ int main(int argc, char** argv) {
   try {
     if (options.Example) {
       editor.SetLanguage(TBuiltinLanguage::blHtml);
-      editor.LoadText(editor.LanguageParser()->Settings().ExampleText);
+      window.Document().LoadText(editor.Memo(), editor.LanguageParser()->Settings().ExampleText);
     } else {
       editor.SetLanguage(options.Language.value_or(quintor::BuiltinLanguageForFileName(options.File)));
-      editor.LoadFile(options.File);
+      window.Document().Load(editor.Memo(), options.File);
     }
     if (options.FontSize > 0) {
       quintor::TFont font = editor.Memo().Font();

@@ -12,6 +12,8 @@
 
 #include "app/direct_values.h"
 #include "app/ui/main_form.h"
+#include "app/ui/program_pictures.h"
+#include "app/ui/splash_form.h"
 #include "app/ui/state_report.h"
 #include "browser/web_engine_browser.h"
 #include "platform/hand_over_queue.h"
@@ -78,14 +80,24 @@ int Run() {
     Fail("The embedded web browser (Qt WebEngine) cannot start: " + why);
     return 1;
   }
+  QApplication::setWindowIcon(ProgramIcon());
+  // The splash covers the main window's creation, the long part of a start.
+  std::unique_ptr<TSplashForm> splash;
+  if (ReadShowLogo(*store)) {
+    splash = std::make_unique<TSplashForm>();
+    splash->SetVersion(QString::fromLatin1(TMainForm::kVersion));
+    splash->ShowNow();
+  }
   TStateReport report(TStateReport::FileNameFromEnvironment());
   std::unique_ptr<TMainForm> form;
   try {
     form = std::make_unique<TMainForm>(*store, handOver, startupFile, std::string(), report);
   } catch (const EBrowserUnavailable& error) {
+    splash.reset();
     Fail(std::string("The embedded web browser (Qt WebEngine) cannot start: ") + error.what());
     return 1;
   }
+  splash.reset();
   form->OnCloseCommitted = [&server] {
     if (server) server->Stop();
   };

@@ -12,16 +12,11 @@
 #include <QWheelEvent>
 #include <QtMath>
 #include <algorithm>
-#include <array>
-#include <fstream>
-#include <stdexcept>
 
 #include "lang/code_memo_parser.h"
-#include "platform/ascii.h"
 #include "platform/messages.h"
 #include "platform/qt/key_map.h"
 #include "platform/qt/qt_canvas.h"
-#include "platform/stream.h"
 
 namespace quintor {
 
@@ -50,43 +45,7 @@ TShiftState ShiftAndButtonsOf(Qt::KeyboardModifiers modifiers, Qt::MouseButtons 
 
 TShiftState MouseShiftOf(const QMouseEvent& event) noexcept { return ShiftAndButtonsOf(event.modifiers(), event.buttons()); }
 
-// The first line end of a file: "\r\n", "\r", "\n", or empty when it has none (or cannot be read; the
-// load that follows reports that).
-std::string FirstLineEnd(const std::string& fileName) {
-  std::ifstream file(fileName, std::ios::binary);
-  std::array<char, 4096> chunk{};
-  bool afterCR = false;
-  while (file) {
-    file.read(chunk.data(), chunk.size());
-    const auto count = static_cast<std::size_t>(file.gcount());
-    for (std::size_t i = 0; i < count; ++i) {
-      if (afterCR) return chunk[i] == '\n' ? "\r\n" : "\r";
-      if (chunk[i] == '\n') return "\n";
-      if (chunk[i] == '\r') afterCR = true;
-    }
-  }
-  return afterCR ? "\r" : "";
-}
-
-std::string LowerExtension(std::string_view fileName) {
-  const std::size_t slash = fileName.find_last_of('/');
-  const std::string_view base = slash == std::string_view::npos ? fileName : fileName.substr(slash + 1);
-  const std::size_t dot = base.find_last_of('.');
-  if (dot == std::string_view::npos || dot == 0) return {};
-  std::string extension(base.substr(dot + 1));
-  for (char& c : extension) c = AsciiLower(c);
-  return extension;
-}
-
 }  // namespace
-
-TBuiltinLanguage BuiltinLanguageForFileName(std::string_view fileName) {
-  const std::string extension = LowerExtension(fileName);
-  for (const char* html : {"htm", "html", "asp", "js", "css"})
-    if (extension == html) return TBuiltinLanguage::blHtml;
-  if (extension == "sql") return TBuiltinLanguage::blSql;
-  return TBuiltinLanguage::blPlainText;
-}
 
 TCodeMemoWidget::TCodeMemoWidget(QWidget* parent) : QAbstractScrollArea(parent), host_(*this) {
   // The back buffer covers every pixel of the viewport: nothing needs erasing first.
@@ -133,48 +92,6 @@ void TCodeMemoWidget::SetLanguage(TBuiltinLanguage language) {
   memo_->RehighlightAll();
   painter_->RequestRepaintAll();
   Invalidate();
-}
-
-void TCodeMemoWidget::LoadFile(const std::string& fileName) {
-  memo_->LoadFromFile(fileName);  // first: it refuses what is not a regular file before anything reads it
-  const std::string lineEnd = FirstLineEnd(fileName);
-  fileName_ = fileName;
-  SetLineEnds(lineEnd);
-  painter_->RequestRepaintAll();
-  Invalidate();
-}
-
-void TCodeMemoWidget::SaveFile() {
-  if (fileName_.empty()) throw std::runtime_error("The document has no file to be saved to");
-  SaveFileAs(fileName_);
-}
-
-void TCodeMemoWidget::SaveFileAs(const std::string& fileName) {
-  memo_->SaveToFile(fileName);
-  fileName_ = fileName;
-}
-
-void TCodeMemoWidget::LoadText(std::string_view text) {
-  TReadOnlyMemoryStream stream(text.data(), static_cast<std::int64_t>(text.size()));
-  memo_->LoadFromStream(stream);
-  fileName_.clear();
-  SetLineEnds("\n");
-  painter_->RequestRepaintAll();
-  Invalidate();
-}
-
-void TCodeMemoWidget::SetLineEnds(std::string_view firstLineEnd) {
-  // The store keeps one CR per line end; saving writes back the kind the file came with.
-  if (firstLineEnd == "\r\n") {
-    memo_->SaveFormat = TSaveFormat::sfTEXT;
-    memo_->SetSelLineStyle(lsCRLF);
-  } else if (firstLineEnd == "\r") {
-    memo_->SaveFormat = TSaveFormat::sfTEXT;
-    memo_->SetSelLineStyle(lsLF);
-  } else {
-    memo_->SaveFormat = TSaveFormat::sfUNIX;
-    memo_->SetSelLineStyle(lsCRLF);
-  }
 }
 
 QSize TCodeMemoWidget::sizeHint() const {

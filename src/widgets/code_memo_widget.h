@@ -2,7 +2,8 @@
 // scroll bars are the control's, and whose key, mouse, wheel and focus events go to the control's
 // handlers. The lines are painted into a back buffer that lives as long as the view's size, since the
 // painter draws only the lines whose look changed; each paint of the viewport shows the buffer, then
-// the caret and a dragged guide line on top.
+// the caret and a dragged guide line on top. The widget only shows a control: files, their line ends
+// and the language a name calls for are the application's (app/document_file.h).
 #pragma once
 
 #include <QAbstractScrollArea>
@@ -22,10 +23,6 @@ namespace quintor {
 
 class TCodeMemoParser;
 
-// The built-in language for a file name: HTML for .htm, .html, .asp, .js and .css, SQL for .sql
-// (any case), plain text for anything else.
-[[nodiscard]] TBuiltinLanguage BuiltinLanguageForFileName(std::string_view fileName);
-
 class TCodeMemoWidget : public QAbstractScrollArea {
  public:
   explicit TCodeMemoWidget(QWidget* parent = nullptr);
@@ -42,17 +39,6 @@ class TCodeMemoWidget : public QAbstractScrollArea {
   [[nodiscard]] std::optional<TBuiltinLanguage> Language() const noexcept { return language_; }
   // The language's parser, none before SetLanguage.
   [[nodiscard]] TCodeMemoParser* LanguageParser() noexcept { return parser_.get(); }
-
-  // Loads a file as the document (failures raise, leaving the text as it was). The file's line ends
-  // (CR LF, LF or CR, by the first one in the file) are the ones saving writes back.
-  void LoadFile(const std::string& fileName);
-  // Saves to the file last loaded or saved; raises when there is none or the save fails (the old file
-  // then stays as it was).
-  void SaveFile();
-  void SaveFileAs(const std::string& fileName);
-  // Replaces the text with text that has no file (line ends as typed on this system when saved).
-  void LoadText(std::string_view text);
-  [[nodiscard]] const std::string& FileName() const noexcept { return fileName_; }
 
   // Draws every visible line again on the next turn of the event loop.
   void RepaintAll();
@@ -92,7 +78,6 @@ class TCodeMemoWidget : public QAbstractScrollArea {
   void CaretChanged(const QRect& before, const QRect& after);
   void RestartBlink();
   void BlinkTick();
-  void SetLineEnds(std::string_view firstBytes);
 
   TQtControlHost host_;
   // The language outlives the control that uses it.
@@ -100,7 +85,6 @@ class TCodeMemoWidget : public QAbstractScrollArea {
   std::unique_ptr<TCodeMemo> memo_;
   std::unique_ptr<TCodePainter> painter_;
   std::optional<TBuiltinLanguage> language_;
-  std::string fileName_;
 
   QImage buffer_;
   bool bufferDirty_ = true;

@@ -57,7 +57,8 @@ class CodeMemoWidgetTest : public ::testing::Test {
   TCodeMemo& Memo() { return editor.Memo(); }
   QWidget* Viewport() { return editor.viewport(); }
   void Load(const std::string& text) {
-    editor.LoadText(text);
+    TReadOnlyMemoryStream stream(text.data(), static_cast<std::int64_t>(text.size()));
+    editor.Memo().LoadFromStream(stream);
     QApplication::processEvents();
   }
   [[nodiscard]] int LineStart(int line) { return Memo().Store().LineByIndex(line).Start; }
@@ -557,77 +558,6 @@ TEST_F(CodeMemoWidgetPaintTest, TheCaretInvertsItsCellOnlyWhileFocused) {
   QApplication::processEvents();
   image = Shown();
   EXPECT_EQ(image.pixel(inside), editor.BackBuffer().pixel(inside));
-}
-
-// ---------------------------------------------------------------------------------------------
-// Files and languages
-
-class CodeMemoWidgetFileTest : public CodeMemoWidgetTest {
- protected:
-  CodeMemoWidgetFileTest() {
-    dir = std::filesystem::temp_directory_path() / ("quintor_widget_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-  }
-  ~CodeMemoWidgetFileTest() override { std::filesystem::remove_all(dir); }
-  std::string Write(const std::string& name, const std::string& bytes) {
-    const std::string path = (dir / name).string();
-    std::ofstream(path, std::ios::binary) << bytes;
-    return path;
-  }
-  static std::string Read(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-  }
-  std::filesystem::path dir;
-};
-
-TEST_F(CodeMemoWidgetFileTest, SavingKeepsTheLineEndsTheFileCameWith) {
-  struct Case {
-    const char* Name;
-    const char* Bytes;
-    const char* Saved;
-  };
-  for (const Case& c : {Case{"crlf.txt", "ab\r\ncd\r\n", "Xab\r\ncd\r\n"}, Case{"lf.txt", "ab\ncd\n", "Xab\ncd\n"},
-                        Case{"cr.txt", "ab\rcd\r", "Xab\rcd\r"}, Case{"none.txt", "ab", "Xab"}}) {
-    SCOPED_TRACE(c.Name);
-    const std::string path = Write(c.Name, c.Bytes);
-    editor.LoadFile(path);
-    EXPECT_EQ(editor.FileName(), path);
-    EXPECT_FALSE(Memo().Modified());
-    QTest::keyClicks(&editor, "X");
-    EXPECT_TRUE(Memo().Modified());
-    editor.SaveFile();
-    EXPECT_EQ(Read(path), c.Saved);
-    EXPECT_FALSE(Memo().Modified());
-  }
-}
-
-TEST_F(CodeMemoWidgetFileTest, AMissingFileLeavesTheDocumentAlone) {
-  const std::string path = Write("kept.txt", "kept\n");
-  editor.LoadFile(path);
-  EXPECT_THROW(editor.LoadFile((dir / "missing.txt").string()), EFOpenError);
-  EXPECT_EQ(Memo().Text(), "kept\r");
-  EXPECT_EQ(editor.FileName(), path);
-  // Text without a file cannot be saved without a name.
-  editor.LoadText("loose");
-  EXPECT_THROW(editor.SaveFile(), std::runtime_error);
-}
-
-TEST(BuiltinLanguageForFileNameTest, TheExtensionPicksTheLanguage) {
-  struct Case {
-    const char* Name;
-    TBuiltinLanguage Language;
-  };
-  for (const Case& c : {Case{"a.htm", TBuiltinLanguage::blHtml}, Case{"a.HTML", TBuiltinLanguage::blHtml},
-                        Case{"dir/x.asp", TBuiltinLanguage::blHtml}, Case{"x.js", TBuiltinLanguage::blHtml},
-                        Case{"x.css", TBuiltinLanguage::blHtml}, Case{"q.Sql", TBuiltinLanguage::blSql},
-                        Case{"readme.txt", TBuiltinLanguage::blPlainText}, Case{"html", TBuiltinLanguage::blPlainText},
-                        Case{".sql", TBuiltinLanguage::blPlainText},
-                        Case{"x.sql/readme", TBuiltinLanguage::blPlainText},
-                        Case{"page.html.bak", TBuiltinLanguage::blPlainText}}) {
-    SCOPED_TRACE(c.Name);
-    EXPECT_EQ(BuiltinLanguageForFileName(c.Name), c.Language);
-  }
 }
 
 // ---------------------------------------------------------------------------------------------

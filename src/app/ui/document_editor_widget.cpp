@@ -85,8 +85,8 @@ void TDocumentEditorWidget::SetShade(bool focused) {
   widget_->Memo().SetDef_BackColor(focused ? clWhite : clBtnFace);
 }
 
-void TDocumentEditorWidget::LoadFile(const std::string& fileName) { widget_->LoadFile(fileName); }
+void TDocumentEditorWidget::LoadFile(const std::string& fileName) { file_.Load(widget_->Memo(), fileName); }
 
-void TDocumentEditorWidget::SaveFile() { widget_->SaveFile(); }
+void TDocumentEditorWidget::SaveFile() { file_.Save(widget_->Memo()); }
 
 }  // namespace quintor

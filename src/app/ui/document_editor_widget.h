@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "app/document_file.h"
 #include "app/document_tabs.h"
 
 class QWidget;
@@ -47,6 +48,7 @@ class TDocumentEditorWidget final : public TDocumentEditor {
 
  private:
   TCodeMemoWidget* widget_;  // owned: deleted in the destructor (before the languages go)
+  TDocumentFile file_;
   bool painted_ = false;
 };
 

@@ -24,6 +24,7 @@
 #include <filesystem>
 
 #include "app/registry_read.h"
+#include "app/ui/about_box.h"
 #include "app/ui/document_editor_widget.h"
 #include "app/ui/splitter_bar.h"
 #include "app/ui/state_report.h"
@@ -613,9 +614,15 @@ void TMainForm::StartExternalBrowser(int slot) {
     ReportError("Cannot start \"" + program + "\"");
 }
 
+void TMainForm::ShellOpen(const std::string& target) {
+  // The desktop's own handler for the address; one argument, no shell.
+  if (!QProcess::startDetached(QStringLiteral("xdg-open"), {Q(target)}))
+    ReportError("Cannot open \"" + target + "\": xdg-open did not start");
+}
+
 void TMainForm::ShowAbout() {
   THandOverQueue::TBusyScope busy(handOver_);
-  QMessageBox::about(this, QStringLiteral("About HTMLQuintor"), QStringLiteral("HTMLQuintor v%1").arg(kVersion));
+  TAboutBox::Show(this, QString::fromLatin1(kVersion), [this](const std::string& target) { ShellOpen(target); });
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -146,6 +146,7 @@ class TMainForm : public QMainWindow,
   void ToBrowser();
   void StartExternalBrowser(int slot);
   void ShowAbout();
+  void ShellOpen(const std::string& target);
   void ReportState();
 
   TRegistryStore& store_;

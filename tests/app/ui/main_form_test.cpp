@@ -1,0 +1,157 @@
+// The main window on the offscreen platform with the real browser: the splitter percentage survives a
+// start, resizes and a close; the tab row never switches on its own (wheel, clicks go through the tabs'
+// rules, a close selects the left neighbour); a caption shows "[*]" in a file name literally.
+#include "app/ui/main_form.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QTabBar>
+#include <QTest>
+#include <QWheelEvent>
+#include <QWindow>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "app/registry_read.h"
+#include "app/ui/state_report.h"
+#include "platform/hand_over_queue.h"
+#include "platform/registry.h"
+
+namespace quintor {
+namespace {
+
+class MainFormTest : public ::testing::Test {
+ protected:
+  MainFormTest() {
+    store = std::make_shared<TMemoryRegistryStore>();
+    SetCurrentUserRegistry(store);
+    dir = std::filesystem::temp_directory_path() / ("quintor_main_form_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+  }
+  ~MainFormTest() override {
+    form.reset();
+    SetCurrentUserRegistry(nullptr);
+    std::filesystem::remove_all(dir);
+  }
+
+  void Start() {
+    form = std::make_unique<TMainForm>(*store, handOver, std::string(), std::string(), report);
+    // The start-up step runs on the first turn of the event loop.
+    QApplication::processEvents();
+  }
+  std::string File(const std::string& name) {
+    const std::string path = (dir / name).string();
+    std::ofstream(path) << "<p>" << name << "</p>\n";
+    return path;
+  }
+  QTabBar& Tabs() { return *form->findChild<QTabBar*>(); }
+  void Run(const char* action) {
+    auto* found = form->findChild<QAction*>(QString::fromLatin1(action));
+    ASSERT_NE(found, nullptr) << action;
+    found->trigger();
+  }
+  std::int32_t StoredPercent() {
+    TRegistry registry(store);
+    EXPECT_TRUE(registry.OpenKeyReadOnly(std::string(kPreferencesKey)));
+    return registry.ReadInteger("SplitterPercent");
+  }
+
+  std::shared_ptr<TMemoryRegistryStore> store;
+  THandOverQueue handOver;
+  TStateReport report{std::string()};
+  std::unique_ptr<TMainForm> form;
+  std::filesystem::path dir;
+};
+
+TEST_F(MainFormTest, TheSplitterPercentageSurvivesAStartResizesAndAClose) {
+  for (const std::int32_t percent : {75, 33, 50}) {
+    SCOPED_TRACE(percent);
+    {
+      TRegistry registry(store);
+      ASSERT_TRUE(registry.OpenKey(std::string(kPreferencesKey), true));
+      registry.WriteInteger("SplitterPercent", percent);
+    }
+    Start();
+    for (const QSize size : {QSize(300, 200), QSize(317, 251), QSize(1024, 700), QSize(640, 480)}) {
+      form->resize(size);
+      QApplication::processEvents();
+    }
+    EXPECT_EQ(form->Preferences().SplitterPercent, percent);
+    EXPECT_TRUE(form->close());
+    EXPECT_EQ(StoredPercent(), percent);
+    form.reset();
+  }
+}
+
+TEST_F(MainFormTest, SplitterCommandsMeasureThePercentageAgain) {
+  Start();
+  form->resize(800, 600);
+  QApplication::processEvents();
+  const std::int32_t before = form->Preferences().SplitterPercent;
+  Run("CMDown");
+  EXPECT_GT(form->Preferences().SplitterPercent, before);
+  Run("CMUp");
+  Run("CMUp");
+  EXPECT_LT(form->Preferences().SplitterPercent, before);
+}
+
+TEST_F(MainFormTest, TheTabRowSwitchesOnlyThroughTheTabsRules) {
+  Start();
+  form->resize(800, 600);
+  ASSERT_TRUE(form->OpenDocument(File("a.html")));
+  ASSERT_TRUE(form->OpenDocument(File("b.html")));
+  ASSERT_TRUE(form->OpenDocument(File("c.html")));
+  QApplication::processEvents();
+  ASSERT_EQ(Tabs().count(), 3);
+  EXPECT_EQ(Tabs().currentIndex(), 2);
+
+  // The wheel over the tab row changes nothing.
+  const QPointF at = Tabs().tabRect(0).center();
+  QWheelEvent wheel(at, Tabs().mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                    Qt::NoScrollPhase, false);
+  QApplication::sendEvent(&Tabs(), &wheel);
+  EXPECT_EQ(Tabs().currentIndex(), 2);
+  EXPECT_EQ(form->Tabs().Current(), 2);
+
+  // A click switches; a click with Shift moves the current tab there.
+  QTest::mouseClick(&Tabs(), Qt::LeftButton, Qt::NoModifier, Tabs().tabRect(0).center());
+  EXPECT_EQ(form->Tabs().Current(), 0);
+  EXPECT_EQ(Tabs().currentIndex(), 0);
+  QTest::mouseClick(&Tabs(), Qt::LeftButton, Qt::ShiftModifier, Tabs().tabRect(2).center());
+  EXPECT_EQ(form->Tabs().Current(), 2);
+  EXPECT_EQ(Tabs().tabText(2), QStringLiteral("a.html"));
+  EXPECT_EQ(Tabs().tabText(0), QStringLiteral("b.html"));
+
+  // Closing selects the left neighbour, in the tab row as in the tabs.
+  Run("FClose");
+  EXPECT_EQ(form->Tabs().Current(), 1);
+  EXPECT_EQ(Tabs().currentIndex(), 1);
+  EXPECT_EQ(Tabs().tabText(1), QStringLiteral("c.html"));
+  EXPECT_EQ(form->Tabs().Active()->FileName, (dir / "c.html").string());
+}
+
+TEST_F(MainFormTest, AFileNameWithTheModifiedMarkShowsItLiterally) {
+  Start();
+  ASSERT_TRUE(form->OpenDocument(File("x[*].html")));
+  form->show();
+  QApplication::processEvents();
+  ASSERT_NE(form->windowHandle(), nullptr);
+  const QString shown = form->windowHandle()->title();
+  EXPECT_TRUE(shown.contains(QStringLiteral("x[*].html"))) << shown.toStdString();
+  EXPECT_FALSE(shown.contains(QStringLiteral("[*][*]"))) << shown.toStdString();
+}
+
+}  // namespace
+}  // namespace quintor
+
+int main(int argc, char** argv) {
+  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+  QApplication app(argc, argv);
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
