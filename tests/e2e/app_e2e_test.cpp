@@ -8,7 +8,6 @@
 #include <signal.h>
 #include <sys/types.h>
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
@@ -64,10 +63,10 @@ class AppE2E : public ::testing::Test {
   }
 
   // Waits until `copy` is the first copy and shows its window with a painted document; returns that state.
-  std::optional<TState> WaitShown(TAppProcess& copy, const QString& state_file = {}, int tabs = 1) {
+  std::optional<TState> WaitShown(TAppProcess& copy, const QString& state_file = {}) {
     std::optional<TState> last;
     const auto shown = [&](const TState& s) {
-      return s.Int("pid") == copy.Pid() && s.Int("shown") == 1 && s.Int("tabs") >= tabs && s.Int("painted") == 1;
+      return s.Int("pid") == copy.Pid() && s.Int("shown") == 1 && s.Int("tabs") >= 1 && s.Int("painted") == 1;
     };
     const QString file = state_file.isEmpty() ? home_.StateFile() : state_file;
     const bool ok = WaitUntil(
