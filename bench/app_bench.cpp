@@ -140,7 +140,6 @@ void BM_StartToFirstPaintOf10MBPage(benchmark::State& state) {
     }
     state.SetIterationTime(Seconds(*shown - start));
   }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(text.size()));
 }
 BENCHMARK(BM_StartToFirstPaintOf10MBPage)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
