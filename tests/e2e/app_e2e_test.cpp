@@ -255,6 +255,13 @@ TEST_F(AppE2E, SecondCopyHandsOverANameWithBlanksQuotedOrNotAndExits) {
     EXPECT_EQ(state->Get("tab" + std::to_string(state->Int("current"))), S(h.File));
     ExpectMainWindows(1);
   }
+  // A second copy without a file hands over nothing to open.
+  auto bare = Start({});
+  EXPECT_EQ(bare->WaitForExit(kHandOver), 0) << bare->LogTail();
+  QThread::msleep(1000);
+  const std::optional<TState> state = home_.State();
+  ASSERT_TRUE(state);
+  EXPECT_EQ(state->Tabs(), expected_tabs);
   EXPECT_TRUE(app->Running());
 }
 
