@@ -434,6 +434,15 @@ std::vector<QString> SearchWindows(const QStringList& args, milliseconds timeout
   return windows;
 }
 
+QString RegexEscaped(const QString& text) {
+  QString escaped;
+  for (const QChar c : text) {
+    if (QStringLiteral(".[]{}()\\*+?^$|").contains(c)) escaped += '\\';
+    escaped += c;
+  }
+  return escaped;
+}
+
 std::optional<QString> WindowName(const QString& window) {
   const TToolResult result = RunTool("xdotool", {"getwindowname", window}, milliseconds(5000));
   if (!result.Ok()) return std::nullopt;

@@ -190,7 +190,10 @@ class TAppProcess {
 struct TGeometry {
   int X = 0, Y = 0, Width = 0, Height = 0;
 };
+// Searches with xdotool (with "--sync" it waits for a match; the timeout bounds that wait).
 [[nodiscard]] std::vector<QString> SearchWindows(const QStringList& args, milliseconds timeout = milliseconds(10000));
+// `text` as a POSIX extended regular expression that matches it literally (xdotool's --name takes one).
+[[nodiscard]] QString RegexEscaped(const QString& text);
 [[nodiscard]] std::optional<QString> WindowName(const QString& window);
 [[nodiscard]] std::optional<TGeometry> WindowGeometry(const QString& window);
 // The atoms of _NET_WM_STATE, the cardinals of _NET_FRAME_EXTENTS (left, right, top, bottom), WM_CLASS.

@@ -435,10 +435,14 @@ TEST_P(TitleE2E, CaptionFollowsTheTitleSettings) {
   ASSERT_EQ(windows.size(), 1u);
   QString want = QString::fromUtf8(c.Pattern);
   want.replace("%T", "Quintor caption page").replace("%F", file).replace("%N", QFileInfo(file).fileName());
-  // The browser reports the page's title a moment after the document opened.
-  std::optional<QString> name;
-  WaitUntil([&] { return (name = WindowName(windows.front())) == want; }, kStart, milliseconds(200));
-  EXPECT_EQ(S(name.value_or("(none)")), S(want));
+  // The browser reports the page's title a moment after the document opened: xdotool waits for a window
+  // with that caption (its match ignores case), which must be the main window and read back exactly.
+  const std::vector<QString> found =
+      SearchWindows({"--sync", "--onlyvisible", "--name", "^" + RegexEscaped(want) + "$"}, kStart);
+  ASSERT_EQ(found.size(), 1u) << "no window with the caption " << S(want) << "; the main window's is "
+                              << S(WindowName(windows.front()).value_or("(none)"));
+  EXPECT_EQ(S(found.front()), S(windows.front()));
+  EXPECT_EQ(S(WindowName(windows.front()).value_or("(none)")), S(want));
   const std::optional<TState> state = home_.State();
   ASSERT_TRUE(state);
   EXPECT_EQ(state->Get("title"), S(want));
