@@ -112,8 +112,6 @@ class TState {
   std::vector<std::string> lines_;
 };
 
-class TAppProcess;
-
 // A user of its own for one test: HOME, XDG_CONFIG_HOME, XDG_DATA_HOME, XDG_CACHE_HOME, XDG_RUNTIME_DIR
 // (0700) and the state file, all under one temporary folder.
 class THome {
