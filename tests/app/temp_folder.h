@@ -1,4 +1,5 @@
-// A fresh folder per test, removed with everything in it afterwards, and small file helpers.
+// A fresh folder per test, removed with everything in it afterwards, an environment variable set for
+// one test, and small file helpers.
 #pragma once
 
 #include <stdlib.h>
@@ -6,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -20,14 +22,6 @@ class TempFolder {
   }
   ~TempFolder() {
     std::error_code ec;
-    // A test may have taken the write permission away; give it back so that the folder can go.
-    std::filesystem::permissions(path_, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ec);
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(path_, ec)) {
-      if (entry.is_directory(ec)) {
-        std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_all,
-                                     std::filesystem::perm_options::add, ec);
-      }
-    }
     std::filesystem::remove_all(path_, ec);
   }
   TempFolder(const TempFolder&) = delete;
@@ -38,6 +32,32 @@ class TempFolder {
 
  private:
   std::filesystem::path path_;
+};
+
+// Sets (or, for null, removes) an environment variable for the life of the object.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const char* value) : name_(name) {
+    if (const char* old = ::getenv(name)) old_ = old;
+    if (value != nullptr) {
+      ::setenv(name, value, 1);
+    } else {
+      ::unsetenv(name);
+    }
+  }
+  ~ScopedEnv() {
+    if (old_) {
+      ::setenv(name_, old_->c_str(), 1);
+    } else {
+      ::unsetenv(name_);
+    }
+  }
+  ScopedEnv(const ScopedEnv&) = delete;
+  ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
 };
 
 inline void WriteFile(const std::filesystem::path& path, const std::string& text) {
