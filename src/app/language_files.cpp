@@ -8,7 +8,6 @@
 #include <cstring>
 #include <exception>
 #include <filesystem>
-#include <optional>
 
 #include "lang/auto_replace.h"
 #include "lang/code_templates.h"
