@@ -345,14 +345,18 @@ void TMainForm::BuildMenus() {
   }
   parserActions_[0]->setChecked(true);
   connect(parserMenu_, &QMenu::aboutToShow, this, [this] {
-    if (TCodeMemo* memo = ActiveMemo()) {
-      const int active = memo->ActiveParser();
-      if (active >= 1 && active <= 3)
-        for (int i = 0; i < 3; ++i) parserActions_[i]->setChecked(i + 1 == active);
-    }
+    Guarded("Parser menu", [this] {
+      if (TCodeMemo* memo = ActiveMemo()) {
+        const int active = memo->ActiveParser();
+        if (active >= 1 && active <= 3)
+          for (int i = 0; i < 3; ++i) parserActions_[i]->setChecked(i + 1 == active);
+      }
+    });
   });
   connect(options, &QMenu::aboutToShow, this, [this] {
-    if (TCodeMemo* memo = ActiveMemo()) wordWrapAction_->setChecked(memo->WordWrap());
+    Guarded("Options menu", [this] {
+      if (TCodeMemo* memo = ActiveMemo()) wordWrapAction_->setChecked(memo->WordWrap());
+    });
   });
   wordWrapAction_->setCheckable(true);
   groupedUndoAction_ = AddAction(options, "OGroupedUndo", QStringLiteral("Grou&ped undo"), {},
@@ -422,6 +426,8 @@ void TMainForm::DrainHandOvers() {
 }
 
 void TMainForm::OpenHandedOver(const std::string& fileName) {
+  // The mailbox a later copy also writes is emptied; the name itself came over the channel.
+  (void)TakeParamStr1(store_);
   if (isMinimized()) showMaximized();
   raise();
   if (QWindow* window = windowHandle()) window->requestActivate();
