@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "app/data_folders.h"
 #include "app/direct_values.h"
+#include "app/startup_file.h"
 #include "app/ui/main_form.h"
 #include "app/ui/program_pictures.h"
 #include "app/ui/splash_form.h"
@@ -34,22 +36,24 @@ void Fail(const std::string& text) {
   QMessageBox::critical(nullptr, QString::fromLatin1(kTitle), QString::fromStdString(text));
 }
 
-std::string StartupFile(const QStringList& arguments) {
-  std::vector<std::string> names;
-  for (qsizetype i = 1; i < arguments.size(); ++i) names.push_back(arguments[i].toStdString());
-  if (names.empty()) return {};
-  std::string joined = names.front();
-  for (std::size_t i = 1; i < names.size(); ++i) joined += ' ' + names[i];
-  std::error_code error;
-  const std::string& name = std::filesystem::exists(joined, error) ? joined : names.front();
-  return std::filesystem::absolute(name, error).string();
+// The folder of the program's own data: beside an installed program, else in the source tree it was
+// built from; empty when neither holds the start-up page.
+std::string FindProgramDataDir() {
+  const std::filesystem::path exe = QCoreApplication::applicationDirPath().toStdString();
+  std::vector<std::string> candidates{(exe / ".." / "share" / "htmlquintor").string()};
+#ifdef QUINTOR_SOURCE_DATA_DIR
+  candidates.emplace_back(QUINTOR_SOURCE_DATA_DIR);
+#endif
+  return ProgramDataDir(candidates).value_or(std::string());
 }
 
 int Run() {
   auto store = std::make_shared<TFileRegistryStore>(DefaultRegistryFileName());
   store->SetMessageHandler([](const std::string& message) { std::fprintf(stderr, "htmlquintor: %s\n", message.c_str()); });
   SetCurrentUserRegistry(store);
-  const std::string startupFile = StartupFile(QApplication::arguments());
+  std::vector<std::string> arguments;
+  for (const QString& argument : QApplication::arguments().mid(1)) arguments.push_back(argument.toStdString());
+  const std::string startupFile = StartupFileFromArguments(arguments, std::filesystem::current_path().string());
 
   THandOverQueue handOver;
   std::unique_ptr<TInstanceLock> lock;
@@ -91,7 +95,7 @@ int Run() {
   TStateReport report(TStateReport::FileNameFromEnvironment());
   std::unique_ptr<TMainForm> form;
   try {
-    form = std::make_unique<TMainForm>(*store, handOver, startupFile, std::string(), report);
+    form = std::make_unique<TMainForm>(*store, handOver, startupFile, FindProgramDataDir(), report);
   } catch (const EBrowserUnavailable& error) {
     splash.reset();
     Fail(std::string("The embedded web browser (Qt WebEngine) cannot start: ") + error.what());

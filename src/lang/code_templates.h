@@ -30,6 +30,21 @@ class TCodeTemplates : public TMacroKeywords {
   // every entry added with AddMacro, and the hot key (0 for a text that names none) and flag set.
   void LoadFromStream(TStream& stream) override;
 
+  // The template file, a text file: each entry is a header line "[name | description]" (the "|" and
+  // description may be missing) followed by the lines of its text, up to the next line that starts with
+  // "[" or the end of the file; the lines are joined with line breaks, the last one without.
+  //
+  // Raises EFOpenError "Cannot open file "<fileName>" for reading" when there is no such file, and the
+  // file stream's error when it cannot be read; the table is as it was then. Otherwise the table is
+  // cleared and every entry added with AddMacro, name and description trimmed. One line break after
+  // a header belongs to the header.
+  void LoadTemplateFile(const std::string& fileName);
+  // Only when the table holds an entry list (HasEntryList): replaces the file by the entries in name
+  // order, each a header "[name | description]" and the text's lines, every line ended by CR LF (a
+  // list without entries gives an empty file). Otherwise the file is left as it is. The file is
+  // replaced atomically (TSafeFileStream); errors raise EFCreateError / EWriteError.
+  void SaveTemplateFile(const std::string& fileName) const;
+
   [[nodiscard]] std::string ClassName() const override { return "TCodeTemplates"; }
 
  protected:

@@ -23,6 +23,8 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "app/data_folders.h"
+#include "app/grouped_undo.h"
 #include "app/registry_read.h"
 #include "app/ui/about_box.h"
 #include "app/ui/document_editor_widget.h"
@@ -62,12 +64,12 @@ std::string FolderOf(const std::string& fileName) {
 }  // namespace
 
 TMainForm::TMainForm(TRegistryStore& store, THandOverQueue& handOver, std::string startupFile,
-                     std::string startupDocument, TStateReport& report)
+                     std::string programDataDir, TStateReport& report)
     : store_(store),
       handOver_(handOver),
       report_(report),
       startupFile_(std::move(startupFile)),
-      startupDocument_(std::move(startupDocument)) {
+      programDataDir_(std::move(programDataDir)) {
   setWindowTitle(kProgramName);
   setMinimumSize(300, 200);
   LoadLanguages();
@@ -79,6 +81,10 @@ TMainForm::TMainForm(TRegistryStore& store, THandOverQueue& handOver, std::strin
   prefs_.ApplyDefaults();
   prefs_.Load(store_);
   ApplyPreferences();
+  Guarded("language files", [this] {
+    LoadLanguageFiles(LanguageSettings(), UserDataDir(), programDataDir_,
+                      [this](const TLanguageFileProblem& problem) { ReportLanguageFile(problem); });
+  });
 
   connect(qApp, &QApplication::focusChanged, this,
           [this](QWidget* old, QWidget* now) { Guarded("focus", [&] { ApplicationFocusChanged(old, now); }); });
@@ -100,6 +106,16 @@ TBrowser& TMainForm::Browser() noexcept { return *browser_; }
 
 // ---------------------------------------------------------------------------------------------
 // Building
+
+TLanguageSettings TMainForm::LanguageSettings() const {
+  return {&parsers_[0]->Settings(), &parsers_[1]->Settings(), &parsers_[2]->Settings()};
+}
+
+void TMainForm::ReportLanguageFile(const TLanguageFileProblem& problem) {
+  std::string text = "\"" + problem.FileName + "\": " + problem.Reason;
+  if (!problem.MovedTo.empty()) text += "\nThe file was moved aside to \"" + problem.MovedTo + "\".";
+  ReportError(text);
+}
 
 void TMainForm::LoadLanguages() {
   const TBuiltinLanguage languages[] = {TBuiltinLanguage::blHtml, TBuiltinLanguage::blPlainText,
@@ -329,14 +345,18 @@ void TMainForm::BuildMenus() {
   }
   parserActions_[0]->setChecked(true);
   connect(parserMenu_, &QMenu::aboutToShow, this, [this] {
-    if (TCodeMemo* memo = ActiveMemo()) {
-      const int active = memo->ActiveParser();
-      if (active >= 1 && active <= 3)
-        for (int i = 0; i < 3; ++i) parserActions_[i]->setChecked(i + 1 == active);
-    }
+    Guarded("Parser menu", [this] {
+      if (TCodeMemo* memo = ActiveMemo()) {
+        const int active = memo->ActiveParser();
+        if (active >= 1 && active <= 3)
+          for (int i = 0; i < 3; ++i) parserActions_[i]->setChecked(i + 1 == active);
+      }
+    });
   });
   connect(options, &QMenu::aboutToShow, this, [this] {
-    if (TCodeMemo* memo = ActiveMemo()) wordWrapAction_->setChecked(memo->WordWrap());
+    Guarded("Options menu", [this] {
+      if (TCodeMemo* memo = ActiveMemo()) wordWrapAction_->setChecked(memo->WordWrap());
+    });
   });
   wordWrapAction_->setCheckable(true);
   groupedUndoAction_ = AddAction(options, "OGroupedUndo", QStringLiteral("Grou&ped undo"), {},
@@ -373,6 +393,10 @@ void TMainForm::Guarded(const char* what, const std::function<void()>& body) noe
 
 void TMainForm::ReportError(const std::string& text) {
   try {
+    if (OnError) {
+      OnError(text);
+      return;
+    }
     THandOverQueue::TBusyScope busy(handOver_);
     QMessageBox::critical(isVisible() ? this : nullptr, kProgramName, Q(text));
   } catch (...) {
@@ -392,33 +416,7 @@ void TMainForm::DeferredStartup() {
   show();
   shown_ = true;
   report_.Set("shown", 1);
-  const int state = prefs_.EditorState;
-  prefs_.EditorState = 0;
-  if (state == 2) EditorMaximise();
-  if (state == 1) EditorMinimise();
-
-  std::string name = startupFile_;
-  std::optional<TLastActiveFile> record;
-  if (name.empty()) {
-    record = ReadLastActiveFile(store_);
-    name = record ? record->FileName : startupDocument_;
-  }
-  if (!name.empty() && OpenDocument(name) && tabs_.Active() != nullptr) {
-    TCodeMemo& memo = *ActiveMemo();
-    if (record) {
-      TSM_CaretControl caret(memo);
-      memo.SetWordWrap(record->WordWrap);
-      caret.SetFirstVisibleLine(record->TopLine);
-      caret.SetCaretLine(record->CurY);
-      caret.SetCaretColumn(record->CurX);
-      UpdateStatusBar(true);
-    }
-    FocusEditor();
-  }
-  if (!prefs_.DoNotBrNav && !name.empty()) {
-    browserArea_->setCurrentWidget(browser_);
-    browser_->Navigate(name, {});
-  }
+  sequence_.RunDeferredStartup(startupFile_, [this] { return StartupDocument(UserDataDir(), programDataDir_); });
 }
 
 void TMainForm::DrainHandOvers() {
@@ -428,31 +426,17 @@ void TMainForm::DrainHandOvers() {
 }
 
 void TMainForm::OpenHandedOver(const std::string& fileName) {
+  // The mailbox a later copy also writes is emptied; the name itself came over the channel.
+  (void)TakeParamStr1(store_);
   if (isMinimized()) showMaximized();
   raise();
   if (QWindow* window = windowHandle()) window->requestActivate();
-  if (fileName.empty()) return;
-  if (prefs_.DoNotBrNav) {
-    OpenDocument(fileName);
-    return;
-  }
-  if (OpenDocument(fileName) && tabs_.Active() != nullptr) {
-    browserArea_->setCurrentWidget(browser_);
-    browser_->Navigate(tabs_.Active()->FileName, {});
-  }
+  sequence_.OpenHandedOver(fileName);
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {
   bool allowed = false;
-  Guarded("close", [&] {
-    if (tabs_.Active() != nullptr) {
-      TCodeMemo& memo = *ActiveMemo();
-      TSM_CaretControl caret(memo);
-      WriteLastActiveFile(store_, TLastActiveFile{tabs_.Active()->FileName, memo.WordWrap(), caret.FirstVisibleLine(),
-                                                  caret.CaretColumn(), caret.CaretLine()});
-    }
-    allowed = CloseAllDocuments();
-  });
+  Guarded("close", [&] { allowed = sequence_.CloseRequest(); });
   if (!allowed) {
     event->ignore();
     return;
@@ -464,6 +448,10 @@ void TMainForm::closeEvent(QCloseEvent* event) {
     prefs_.VStatusBar = statusBar()->isVisible();
     prefs_.WorkOffline = browser_->Offline();
     prefs_.Save(store_);
+  });
+  Guarded("language files", [this] {
+    SaveLanguageFiles(LanguageSettings(), UserDataDir(),
+                      [this](const TLanguageFileProblem& problem) { ReportLanguageFile(problem); });
   });
   event->accept();
 }
@@ -555,7 +543,7 @@ void TMainForm::CloseActiveDocument() {
   ReportState();
 }
 
-bool TMainForm::CloseAllDocuments() {
+bool TMainForm::CloseAllWithPrompts() {
   while (tabs_.Active() != nullptr) {
     if (!CanCloseDocument(*tabs_.Active())) return false;
     tabs_.CloseActiveEntry();
@@ -584,23 +572,63 @@ void TMainForm::ChooseLanguage(int parser) {
 }
 
 void TMainForm::Undo() {
-  if (TCodeMemo* memo = ActiveMemo()) memo->ExecuteCommand(caUNDO, 0, false);
+  if (TCodeMemo* memo = ActiveMemo()) UndoCommand(*memo, prefs_.GroupedUndo);
 }
 
 void TMainForm::Redo() {
-  if (TCodeMemo* memo = ActiveMemo()) memo->ExecuteCommand(caREDO, 0, false);
+  if (TCodeMemo* memo = ActiveMemo()) RedoCommand(*memo, prefs_.GroupedUndo);
 }
 
 void TMainForm::UpdateEditMenu() {
   TCodeMemo* memo = ActiveMemo();
-  undoAction_->setEnabled(memo != nullptr);
-  redoAction_->setEnabled(memo != nullptr);
+  undoAction_->setText(memo != nullptr ? Q(UndoCaption(*memo)) : QStringLiteral("&Undo"));
+  redoAction_->setText(memo != nullptr ? Q(RedoCaption(*memo)) : QStringLiteral("&Redo"));
+  undoAction_->setEnabled(memo != nullptr && HasUndoGroup(*memo));
+  redoAction_->setEnabled(memo != nullptr && HasRedoGroup(*memo));
+}
+
+// ---------------------------------------------------------------------------------------------
+// The start-up sequence's requests
+
+void TMainForm::SetWordWrap(bool on) {
+  if (TCodeMemo* memo = ActiveMemo()) memo->SetWordWrap(on);
+}
+
+void TMainForm::SetTopLine(int line) {
+  if (TCodeMemo* memo = ActiveMemo()) TSM_CaretControl(*memo).SetFirstVisibleLine(line);
+}
+
+void TMainForm::SetCaretLine(int line) {
+  if (TCodeMemo* memo = ActiveMemo()) TSM_CaretControl(*memo).SetCaretLine(line);
+}
+
+void TMainForm::SetCaretColumn(int column) {
+  if (TCodeMemo* memo = ActiveMemo()) {
+    TSM_CaretControl(*memo).SetCaretColumn(column);
+    UpdateStatusBar(true);
+  }
+}
+
+void TMainForm::NavigateBrowser(const std::string& fileName) {
+  browserArea_->setCurrentWidget(browser_);
+  browser_->Navigate(fileName, {});
+}
+
+void TMainForm::ScrollBrowserAreaHome() {
+  // The browser area scrolls only in the ScrollBox mode, which documents and preview bring; until then
+  // the browser fills the area and there is nothing to scroll back.
+}
+
+std::optional<TLastActiveFile> TMainForm::ActiveDocumentRecord() const {
+  TCodeMemo* memo = ActiveMemo();
+  if (memo == nullptr) return std::nullopt;
+  TSM_CaretControl caret(*memo);
+  return TLastActiveFile{tabs_.Active()->FileName, memo->WordWrap(), caret.FirstVisibleLine(), caret.CaretColumn(),
+                         caret.CaretLine()};
 }
 
 void TMainForm::ToBrowser() {
-  if (tabs_.Active() == nullptr) return;
-  browserArea_->setCurrentWidget(browser_);
-  browser_->Navigate(tabs_.Active()->FileName, {});
+  if (tabs_.Active() != nullptr) NavigateBrowser(tabs_.Active()->FileName);
 }
 
 void TMainForm::StartExternalBrowser(int slot) {

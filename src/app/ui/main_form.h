@@ -14,7 +14,9 @@
 #include "app/direct_values.h"
 #include "app/document_tabs.h"
 #include "app/editor_area_layout.h"
+#include "app/language_files.h"
 #include "app/preferences.h"
+#include "app/startup_sequence.h"
 #include "app/status_panels.h"
 #include "browser/browser.h"
 
@@ -41,15 +43,17 @@ class TWebEngineBrowser;
 class TMainForm : public QMainWindow,
                   public TDocumentTabsView,
                   public TBrowserListener,
-                  public TScriptDialogHook {
+                  public TScriptDialogHook,
+                  public TStartupHost {
  public:
   static constexpr const char* kProgramName = "HTMLQuintor";
   static constexpr const char* kVersion = "1.261";
 
   // `handOver` holds the names later copies send; the window opens them when it is idle. The start-up
-  // file is the one the command line named (empty: none), `startupDocument` the user's copy of the
-  // start-up page. Throws EBrowserUnavailable when the embedded browser cannot start.
-  TMainForm(TRegistryStore& store, THandOverQueue& handOver, std::string startupFile, std::string startupDocument,
+  // file is the one the command line named (empty: none); `programDataDir` the folder of the program's
+  // own data (the start-up page, the languages' template files), empty when none was found. Throws
+  // EBrowserUnavailable when the embedded browser cannot start.
+  TMainForm(TRegistryStore& store, THandOverQueue& handOver, std::string startupFile, std::string programDataDir,
             TStateReport& report);
   ~TMainForm() override;
   TMainForm(const TMainForm&) = delete;
@@ -57,9 +61,10 @@ class TMainForm : public QMainWindow,
 
   // Set by the program entry: called once the close is committed (the channel stops listening).
   std::function<void()> OnCloseCommitted;
+  // Where failures are told; unset, a message box shows them. Set before the first turn of the event
+  // loop to hear the start-up step's.
+  std::function<void(const std::string& text)> OnError;
 
-  // Opens a file as a document (or switches to it); false when it could not be opened (reported).
-  bool OpenDocument(const std::string& fileName);
   // A name a later copy handed over: the window comes to the front and the file opens.
   void OpenHandedOver(const std::string& fileName);
 
@@ -92,6 +97,22 @@ class TMainForm : public QMainWindow,
   // TScriptDialogHook
   bool RunScriptDialog(const std::function<bool()>& dialog) override;
 
+  // TStartupHost (FocusEditor above serves both)
+  void EditorMaximise() override;
+  void EditorMinimise() override;
+  // Opens a file as a document (or switches to it); false when it could not be opened (reported).
+  bool OpenDocument(const std::string& fileName) override;
+  [[nodiscard]] bool HasActiveDocument() const override { return tabs_.Active() != nullptr; }
+  void SetWordWrap(bool on) override;
+  void SetTopLine(int line) override;
+  void SetCaretLine(int line) override;
+  void SetCaretColumn(int column) override;
+  void NavigateBrowser(const std::string& fileName) override;
+  void ScrollBrowserAreaHome() override;
+  [[nodiscard]] std::optional<TLastActiveFile> ActiveDocumentRecord() const override;
+  bool CloseAllWithPrompts() override;
+  void ReportError(const std::string& text) override;
+
  protected:
   void closeEvent(QCloseEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
@@ -109,7 +130,8 @@ class TMainForm : public QMainWindow,
 
   // Runs a command's body: what the engine throws is reported and the program goes on.
   void Guarded(const char* what, const std::function<void()>& body) noexcept;
-  void ReportError(const std::string& text);
+  void ReportLanguageFile(const TLanguageFileProblem& problem);
+  [[nodiscard]] TLanguageSettings LanguageSettings() const;
 
   // The start-up step that runs once the window exists and the event loop turns.
   void DeferredStartup();
@@ -122,8 +144,6 @@ class TMainForm : public QMainWindow,
   void Relayout();
   void RecomputePercent();
   void SplitterDragged(int dy);
-  void EditorMaximise();
-  void EditorMinimise();
   void MoveSplitter(int step);
   void ToggleStatusBar();
 
@@ -134,7 +154,6 @@ class TMainForm : public QMainWindow,
   void EditorFocusChanged(TDocumentEditorWidget& editor);
   void ApplicationFocusChanged(QWidget* old, QWidget* now);
   void CloseActiveDocument();
-  bool CloseAllDocuments();
   bool CanCloseDocument(TEditorEntry& entry);
   void SaveActiveDocument();
   void OpenWithDialog();
@@ -153,8 +172,9 @@ class TMainForm : public QMainWindow,
   THandOverQueue& handOver_;
   TStateReport& report_;
   std::string startupFile_;
-  std::string startupDocument_;
+  std::string programDataDir_;
   TPreferences prefs_;
+  TStartupSequence sequence_{*this, prefs_, store_};
   TStatusPanels status_;
 
   // The three languages every document shares; they outlive the documents (declared first).

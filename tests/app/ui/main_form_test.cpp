@@ -16,6 +16,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/registry_read.h"
 #include "app/ui/state_report.h"
@@ -31,7 +32,10 @@ class MainFormTest : public ::testing::Test {
     store = std::make_shared<TMemoryRegistryStore>();
     SetCurrentUserRegistry(store);
     dir = std::filesystem::temp_directory_path() / ("quintor_main_form_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
+    std::filesystem::create_directories(dir / "program");
+    std::ofstream(dir / "program" / "default.html") << "<p>start</p>\n";
+    // The user's data folder of this test, not of the one who runs it.
+    ::setenv("XDG_DATA_HOME", (dir / "data").c_str(), 1);
   }
   ~MainFormTest() override {
     form.reset();
@@ -40,9 +44,12 @@ class MainFormTest : public ::testing::Test {
   }
 
   void Start() {
-    form = std::make_unique<TMainForm>(*store, handOver, std::string(), std::string(), report);
-    // The start-up step runs on the first turn of the event loop.
+    form = std::make_unique<TMainForm>(*store, handOver, std::string(), (dir / "program").string(), report);
+    form->OnError = [this](const std::string& text) { errors.push_back(text); };
+    // The start-up step runs on the first turn of the event loop and opens the start-up page.
     QApplication::processEvents();
+    EXPECT_TRUE(errors.empty()) << errors.front();
+    EXPECT_EQ(form->Tabs().Count(), 1);
   }
   std::string File(const std::string& name) {
     const std::string path = (dir / name).string();
@@ -65,6 +72,7 @@ class MainFormTest : public ::testing::Test {
   THandOverQueue handOver;
   TStateReport report{std::string()};
   std::unique_ptr<TMainForm> form;
+  std::vector<std::string> errors;
   std::filesystem::path dir;
 };
 
@@ -107,31 +115,32 @@ TEST_F(MainFormTest, TheTabRowSwitchesOnlyThroughTheTabsRules) {
   ASSERT_TRUE(form->OpenDocument(File("b.html")));
   ASSERT_TRUE(form->OpenDocument(File("c.html")));
   QApplication::processEvents();
-  ASSERT_EQ(Tabs().count(), 3);
-  EXPECT_EQ(Tabs().currentIndex(), 2);
+  // The start-up page is the first tab; each new one goes after the current one.
+  ASSERT_EQ(Tabs().count(), 4);
+  EXPECT_EQ(Tabs().currentIndex(), 3);
 
   // The wheel over the tab row changes nothing.
-  const QPointF at = Tabs().tabRect(0).center();
+  const QPointF at = Tabs().tabRect(1).center();
   QWheelEvent wheel(at, Tabs().mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
                     Qt::NoScrollPhase, false);
   QApplication::sendEvent(&Tabs(), &wheel);
-  EXPECT_EQ(Tabs().currentIndex(), 2);
-  EXPECT_EQ(form->Tabs().Current(), 2);
+  EXPECT_EQ(Tabs().currentIndex(), 3);
+  EXPECT_EQ(form->Tabs().Current(), 3);
 
   // A click switches; a click with Shift moves the current tab there.
-  QTest::mouseClick(&Tabs(), Qt::LeftButton, Qt::NoModifier, Tabs().tabRect(0).center());
-  EXPECT_EQ(form->Tabs().Current(), 0);
-  EXPECT_EQ(Tabs().currentIndex(), 0);
-  QTest::mouseClick(&Tabs(), Qt::LeftButton, Qt::ShiftModifier, Tabs().tabRect(2).center());
-  EXPECT_EQ(form->Tabs().Current(), 2);
-  EXPECT_EQ(Tabs().tabText(2), QStringLiteral("a.html"));
-  EXPECT_EQ(Tabs().tabText(0), QStringLiteral("b.html"));
+  QTest::mouseClick(&Tabs(), Qt::LeftButton, Qt::NoModifier, Tabs().tabRect(1).center());
+  EXPECT_EQ(form->Tabs().Current(), 1);
+  EXPECT_EQ(Tabs().currentIndex(), 1);
+  QTest::mouseClick(&Tabs(), Qt::LeftButton, Qt::ShiftModifier, Tabs().tabRect(3).center());
+  EXPECT_EQ(form->Tabs().Current(), 3);
+  EXPECT_EQ(Tabs().tabText(3), QStringLiteral("a.html"));
+  EXPECT_EQ(Tabs().tabText(1), QStringLiteral("b.html"));
 
   // Closing selects the left neighbour, in the tab row as in the tabs.
   Run("FClose");
-  EXPECT_EQ(form->Tabs().Current(), 1);
-  EXPECT_EQ(Tabs().currentIndex(), 1);
-  EXPECT_EQ(Tabs().tabText(1), QStringLiteral("c.html"));
+  EXPECT_EQ(form->Tabs().Current(), 2);
+  EXPECT_EQ(Tabs().currentIndex(), 2);
+  EXPECT_EQ(Tabs().tabText(2), QStringLiteral("c.html"));
   EXPECT_EQ(form->Tabs().Active()->FileName, (dir / "c.html").string());
 }
 
