@@ -844,48 +844,38 @@ void TMainForm::MoveSplitter(int step) {
   RecomputePercent();
 }
 
-void TMainForm::EditorMaximise() {
-  if (prefs_.EditorState == 2) {
+void TMainForm::EditorMaximise() { SwitchLayout(TEditorState::Maximised); }
+
+void TMainForm::EditorMinimise() { SwitchLayout(TEditorState::Minimised); }
+
+void TMainForm::SwitchLayout(TEditorState target) {
+  const auto state = static_cast<TEditorState>(prefs_.EditorState);
+  if (state == target) {
+    // The same command again restores the normal layout, with the focus where it was then.
     prefs_.EditorState = 0;
     if (editorHadFocus_)
       FocusEditor();
     else
       FocusBrowser();
     Relayout();
-    maxButton_->setToolTip(QStringLiteral("Maximize"));
-    maxButton_->setIcon(style()->standardIcon(QStyle::SP_TitleBarMaxButton));
-    return;
+  } else {
+    if (state == TEditorState::Normal) editorHadFocus_ = ActiveEditor() != nullptr && ActiveEditor()->HasFocus();
+    prefs_.EditorState = static_cast<std::int32_t>(target);
+    if (target == TEditorState::Maximised) FocusEditor();
+    ApplyHeights(LayoutAreas(target, AvailableHeight(), prefs_.SplitterPercent, HeaderHeight()));
+    if (target == TEditorState::Minimised) FocusBrowser();
   }
-  if (prefs_.EditorState == 0) editorHadFocus_ = ActiveEditor() != nullptr && ActiveEditor()->HasFocus();
-  prefs_.EditorState = 2;
-  ApplyHeights(LayoutAreas(TEditorState::Maximised, AvailableHeight(), prefs_.SplitterPercent, HeaderHeight()));
-  FocusEditor();
-  minButton_->setToolTip(QStringLiteral("Minimize"));
-  minButton_->setIcon(style()->standardIcon(QStyle::SP_TitleBarMinButton));
-  maxButton_->setToolTip(QStringLiteral("Restore"));
-  maxButton_->setIcon(style()->standardIcon(QStyle::SP_TitleBarNormalButton));
+  ShowLayoutButtons();
 }
 
-void TMainForm::EditorMinimise() {
-  if (prefs_.EditorState == 1) {
-    prefs_.EditorState = 0;
-    if (editorHadFocus_)
-      FocusEditor();
-    else
-      FocusBrowser();
-    Relayout();
-    minButton_->setToolTip(QStringLiteral("Minimize"));
-    minButton_->setIcon(style()->standardIcon(QStyle::SP_TitleBarMinButton));
-    return;
-  }
-  if (prefs_.EditorState == 0) editorHadFocus_ = ActiveEditor() != nullptr && ActiveEditor()->HasFocus();
-  prefs_.EditorState = 1;
-  ApplyHeights(LayoutAreas(TEditorState::Minimised, AvailableHeight(), prefs_.SplitterPercent, HeaderHeight()));
-  maxButton_->setToolTip(QStringLiteral("Maximize"));
-  maxButton_->setIcon(style()->standardIcon(QStyle::SP_TitleBarMaxButton));
-  minButton_->setToolTip(QStringLiteral("Restore"));
-  minButton_->setIcon(style()->standardIcon(QStyle::SP_TitleBarNormalButton));
-  FocusBrowser();
+void TMainForm::ShowLayoutButtons() {
+  // Each button shows what a click on it does in the layout now in force.
+  const auto show = [this](QToolButton* button, bool restores, const QString& hint, QStyle::StandardPixmap icon) {
+    button->setToolTip(restores ? QStringLiteral("Restore") : hint);
+    button->setIcon(style()->standardIcon(restores ? QStyle::SP_TitleBarNormalButton : icon));
+  };
+  show(minButton_, prefs_.EditorState == 1, QStringLiteral("Minimize"), QStyle::SP_TitleBarMinButton);
+  show(maxButton_, prefs_.EditorState == 2, QStringLiteral("Maximize"), QStyle::SP_TitleBarMaxButton);
 }
 
 void TMainForm::ToggleStatusBar() {

@@ -144,6 +144,8 @@ class TMainForm : public QMainWindow,
   void Relayout();
   void RecomputePercent();
   void SplitterDragged(int dy);
+  void SwitchLayout(TEditorState target);
+  void ShowLayoutButtons();
   void MoveSplitter(int step);
   void ToggleStatusBar();
 
