@@ -173,7 +173,8 @@ void TCodeMemoWidget::Invalidate() {
 
 void TCodeMemoWidget::FlushBuffer() {
   flushQueued_ = false;
-  if (!bufferDirty_) return;
+  // A hidden editor draws nothing; the paint that shows it again brings its buffer up to date.
+  if (!bufferDirty_ || !isVisible()) return;
   const QRect band = PaintDirtyBuffer();
   if (!band.isEmpty()) viewport()->update(band);
 }
@@ -276,6 +277,14 @@ void TCodeMemoWidget::RestartBlink() {
 void TCodeMemoWidget::BlinkTick() {
   caretBlinkOn_ = !caretBlinkOn_;
   viewport()->update(host_.Caret().Rect());
+}
+
+void TCodeMemoWidget::hideEvent(QHideEvent* event) {
+  // A hidden editor (a document behind the current tab) gives its back buffer back: with many
+  // documents open the buffers would outweigh the texts. The first paint after it shows again draws
+  // every line anew.
+  buffer_ = QImage();
+  QAbstractScrollArea::hideEvent(event);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -531,6 +531,30 @@ TEST_F(CodeMemoWidgetPaintTest, GrowingTheWidgetDrawsTheLinesThatComeIntoView) {
   EXPECT_TRUE(CellHasColor(image, Memo(), 20, 1, ColorAt(LineStart(20) + 1)));
 }
 
+TEST_F(CodeMemoWidgetPaintTest, AHiddenEditorGivesItsBufferBackAndShowsWhatChangedMeanwhile) {
+  Load("plain text\n");
+  (void)Shown();
+  const TColor plain = ColorAt(1);
+  ASSERT_FALSE(editor.BackBuffer().isNull());
+  editor.hide();
+  QApplication::processEvents();
+  EXPECT_TRUE(editor.BackBuffer().isNull());
+  // An edit while hidden draws nothing; the first paint after showing draws it.
+  Memo().SetSelection(0, 0);
+  Memo().ReplaceSel("<b>x</b> ");
+  editor.show();
+  editor.setFocus();
+  QApplication::processEvents();
+  const QImage image = Shown();
+  EXPECT_FALSE(editor.BackBuffer().isNull());
+  const TColor tag = ColorAt(1);
+  ASSERT_NE(tag, plain);
+  // The tag where "plain" stood, and "plain" moved nine cells right.
+  EXPECT_TRUE(CellHasColor(image, Memo(), 0, 1, tag));
+  EXPECT_FALSE(CellHasColor(image, Memo(), 0, 1, plain));
+  EXPECT_TRUE(CellHasColor(image, Memo(), 0, 10, plain));
+}
+
 TEST_F(CodeMemoWidgetPaintTest, TheCaretInvertsItsCellOnlyWhileFocused) {
   Load("plain text\n");
   Memo().SetSelection(3, 3);
