@@ -15,9 +15,12 @@
 #include <QRegularExpression>
 #include <QThread>
 
-#include <cstdio>
 #include <cstdlib>
 #include <sstream>
+
+#include "app/registry_read.h"
+#include "platform/registry.h"
+#include "platform/registry_text.h"
 
 namespace quintor::e2e {
 
@@ -284,44 +287,19 @@ QProcessEnvironment THome::Environment(const QString& state_file) const {
   return env;
 }
 
-namespace {
-
-void AppendQuoted(std::string& out, const std::string& text) {
-  static constexpr char kHex[] = "0123456789abcdef";
-  out += '"';
-  for (char c : text) {
-    const auto b = static_cast<unsigned char>(c);
-    if (c == '\\' || c == '"') {
-      out += '\\';
-      out += c;
-    } else if (b < 0x20 || b == 0x7F) {
-      out += "\\x";
-      out += kHex[b >> 4];
-      out += kHex[b & 15];
-    } else {
-      out += c;
-    }
-  }
-  out += '"';
-}
-
-}  // namespace
-
 bool THome::WriteRegistry(const std::vector<TRegValue>& values) const {
-  std::string text = "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\ZEMRAK\\Quintor]\n";
+  // The program's own key and text writer: the file holds exactly what the program reads back.
+  std::vector<std::string> names;
+  if (!SplitKeyPath(kPreferencesKey, names)) return false;
+  TRegKey root;
+  TRegKey* key = &root;
+  for (const std::string& name : names) key = &key->AddKey(name);
   for (const TRegValue& value : values) {
-    AppendQuoted(text, value.Name);
-    text += '=';
-    if (const int* n = std::get_if<int>(&value.Data)) {
-      char digits[16];
-      std::snprintf(digits, sizeof digits, "dword:%08x", static_cast<unsigned>(*n));
-      text += digits;
-    } else {
-      AppendQuoted(text, std::get<std::string>(value.Data));
-    }
-    text += '\n';
+    const int* number = std::get_if<int>(&value.Data);
+    key->SetValue(value.Name, number != nullptr ? quintor::TRegValue::Integer(*number)
+                                                : quintor::TRegValue::String(std::get<std::string>(value.Data)));
   }
-  return !WriteFile("config/htmlquintor/registry.reg", QByteArray::fromStdString(text)).isEmpty();
+  return !WriteFile("config/htmlquintor/registry.reg", QByteArray::fromStdString(FormatRegedit(root))).isEmpty();
 }
 
 QString THome::WriteFile(const QString& relative, const QByteArray& content) const {

@@ -21,8 +21,7 @@
 #include <vector>
 
 #include "app_driver.h"
-#include "lang/builtin/builtin_languages.h"
-#include "lang/code_memo_parser.h"
+#include "html_example.h"
 #include "screen_cells.h"
 
 #ifndef HTMLQUINTOR_PATH
@@ -456,33 +455,6 @@ INSTANTIATE_TEST_SUITE_P(
                                  "[%T] - [%N] - HTMLQuintor v1.261"}),
     [](const ::testing::TestParamInfo<TTitleCase>& info) { return std::string(info.param.Name); });
 
-const TCodeMemoParser& Html() {
-  static TCodeMemoParser parser;
-  static const bool loaded = (LoadBuiltinLanguage(parser, TBuiltinLanguage::blHtml), true);
-  (void)loaded;
-  return parser;
-}
-
-// Tokens of the HTML language's example text: where they are and the token value the language gives them.
-struct TToken {
-  const char* What;
-  int Row, Column, Count;
-  int Value;
-};
-constexpr TToken kTokens[] = {
-    // The comment from its second cell: the caret blinks in the first.
-    {"comment", 0, 1, 15, 12},
-    {"table tag <td", 1, 0, 3, 61},
-    {"tag p", 1, 5, 1, 4},
-    {"anchor tag <a", 1, 7, 2, 51},
-    {"anchor attribute href", 1, 10, 4, 50},
-    {"attribute value =\"link\"", 1, 15, 5, 7},
-    {"image tag <img", 3, 0, 4, 71},
-    {"number 15", 3, 23, 2, 1},
-    {"style sheet value 24pt's unit", 8, 31, 2, 134},
-    {"server page <%asp%>", 3, 26, 7, 104},
-};
-
 TEST_F(AppE2E, EditorTextShowsInTheColoursOfItsTokens) {
   ASSERT_TRUE(home_.WriteRegistry({{"ShowLogo", 0}}));
   const std::string& example = Html().Settings().ExampleText;
@@ -501,22 +473,8 @@ TEST_F(AppE2E, EditorTextShowsInTheColoursOfItsTokens) {
 
   const QImage image = Screenshot(home_.Path() + "/screen.png");
   ASSERT_FALSE(image.isNull()) << "no screenshot";
-  const TSM_Settings& settings = Html().Settings();
-  const TSystemPalette& palette = DefaultSystemPalette();
-  for (const TToken& token : kTokens) {
-    SCOPED_TRACE(token.What);
-    const TEffectColors want = ResolveEffectColors(settings, settings.GetMap(token.Value), palette);
-    const TCellColours got = ColoursOf(image, CellsOf(layout, token.Row, token.Column, token.Count));
-    EXPECT_LE(Distance(got.Background, Rgb(want.Back)), 24)
-        << "background " << Hex(got.Background) << ", want " << Hex(Rgb(want.Back));
-    EXPECT_LE(Distance(got.Ink, Rgb(want.Text)), 60) << "ink " << Hex(got.Ink) << ", want " << Hex(Rgb(want.Text));
-    EXPECT_GT(got.InkDistance, 100) << "no glyphs drawn in the cells";
-  }
-  // Plain text in the plain effect.
-  const TEffectColors plain = ResolveEffectColors(settings, 0, palette);
-  const TCellColours text = ColoursOf(image, CellsOf(layout, 1, 22, 5));
-  EXPECT_LE(Distance(text.Ink, Rgb(plain.Text)), 60) << Hex(text.Ink);
-  EXPECT_GT(text.InkDistance, 100);
+  // The caret blinks in the first cell of the comment.
+  ExpectExampleColours(image, layout, TCaretCell::ccFirstCell);
 }
 
 }  // namespace

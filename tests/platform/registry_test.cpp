@@ -25,6 +25,7 @@
 
 #include "platform/registry_file.h"
 #include "platform/registry_text.h"
+#include "platform/scoped_env.h"
 #include "platform/strings.h"
 
 namespace quintor {
@@ -513,31 +514,7 @@ TEST(RegistryKeyPath, SplitSkipsEmptyPartsAndRefusesControlBytesAndDepth) {
 // ===================================================================================================
 // The persistent store.
 
-// Sets an environment variable for the life of the object.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    if (value) {
-      ::setenv(name, value, 1);
-    } else {
-      ::unsetenv(name);
-    }
-  }
-  ~ScopedEnv() {
-    if (old_) {
-      ::setenv(name_, old_->c_str(), 1);
-    } else {
-      ::unsetenv(name_);
-    }
-  }
-  ScopedEnv(const ScopedEnv&) = delete;
-  ScopedEnv& operator=(const ScopedEnv&) = delete;
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
+using test::ScopedEnv;
 
 TEST(RegistryFile, FileNameFollowsXdgConfigHome) {
   const ScopedEnv home("HOME", "/home/someone");
