@@ -24,6 +24,7 @@
 #include <filesystem>
 
 #include "app/data_folders.h"
+#include "app/focus_rule.h"
 #include "app/grouped_undo.h"
 #include "app/registry_read.h"
 #include "app/ui/about_box.h"
@@ -754,13 +755,25 @@ void TMainForm::DocumentComplete() {
 }
 
 void TMainForm::FocusLost() {
-  // The focus stays with the editor or the browser; a move to a pop-up or another window is not a loss.
-  QWidget* now = QApplication::focusWidget();
-  if (now == nullptr || now->window() != this || QApplication::activePopupWidget() != nullptr) return;
-  TDocumentEditorWidget* editor = ActiveEditor();
-  if (editor != nullptr && editor->HasFocus()) return;
+  const TFocusPlace to = PlaceOf(QApplication::focusWidget());
+  if (TakesFocusBack(TFocusPlace::Browser, to, QApplication::activePopupWidget() != nullptr)) KeepFocus();
+}
+
+void TMainForm::KeepFocus() {
   FocusEditor();
+  TDocumentEditorWidget* editor = ActiveEditor();
   if (editor == nullptr || !editor->HasFocus()) FocusBrowser();
+}
+
+TFocusPlace TMainForm::PlaceOf(QWidget* widget) const {
+  if (widget == nullptr) return TFocusPlace::None;
+  if (widget->window() != this) return TFocusPlace::OtherWindow;
+  if (widget == browser_ || browser_->isAncestorOf(widget)) return TFocusPlace::Browser;
+  if (TDocumentEditorWidget* editor = ActiveEditor();
+      editor != nullptr && (widget == &editor->Widget() || editor->Widget().isAncestorOf(widget)))
+    return TFocusPlace::Editor;
+  if (widget == menuBar() || menuBar()->isAncestorOf(widget)) return TFocusPlace::MenuBar;
+  return TFocusPlace::OtherInWindow;
 }
 
 void TMainForm::BrowserError(const std::string& message) { ReportError(message); }
@@ -773,11 +786,7 @@ bool TMainForm::RunScriptDialog(const std::function<bool()>& dialog) {
 }
 
 void TMainForm::ApplicationFocusChanged(QWidget* old, QWidget* now) {
-  if (old == nullptr || now == nullptr || now->window() != this || QApplication::activePopupWidget() != nullptr) return;
-  const bool fromBrowser = old == browser_ || browser_->isAncestorOf(old);
-  if (!fromBrowser) return;
-  const bool toBrowser = now == browser_ || browser_->isAncestorOf(now);
-  if (!toBrowser) FocusLost();
+  if (TakesFocusBack(PlaceOf(old), PlaceOf(now), QApplication::activePopupWidget() != nullptr)) KeepFocus();
 }
 
 void TMainForm::ChangeFocus() {

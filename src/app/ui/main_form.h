@@ -14,6 +14,7 @@
 #include "app/direct_values.h"
 #include "app/document_tabs.h"
 #include "app/editor_area_layout.h"
+#include "app/focus_rule.h"
 #include "app/language_files.h"
 #include "app/preferences.h"
 #include "app/startup_sequence.h"
@@ -155,6 +156,9 @@ class TMainForm : public QMainWindow,
   void EditorChanged(TDocumentEditorWidget& editor);
   void EditorFocusChanged(TDocumentEditorWidget& editor);
   void ApplicationFocusChanged(QWidget* old, QWidget* now);
+  [[nodiscard]] TFocusPlace PlaceOf(QWidget* widget) const;
+  // Gives the focus to the active editor, or to the browser when the editor cannot take it.
+  void KeepFocus();
   void CloseActiveDocument();
   bool CanCloseDocument(TEditorEntry& entry);
   void SaveActiveDocument();
