@@ -27,6 +27,7 @@
 #include "app/focus_rule.h"
 #include "app/grouped_undo.h"
 #include "app/registry_read.h"
+#include "app/selection_case.h"
 #include "app/ui/about_box.h"
 #include "app/ui/document_editor_widget.h"
 #include "app/ui/splitter_bar.h"
@@ -38,6 +39,8 @@
 #include "lang/action_codes.h"
 #include "lang/builtin/builtin_languages.h"
 #include "lang/code_memo_parser.h"
+#include "editor/core/code_memo_options.h"
+#include "platform/clipboard.h"
 #include "platform/hand_over_queue.h"
 #include "platform/registry.h"
 #include "widgets/code_memo_widget.h"
@@ -267,14 +270,28 @@ void TMainForm::BuildMenus() {
       if (TCodeMemo* memo = ActiveMemo()) (memo->*command)();
     };
   };
-  AddAction(editMenu_, "ECut", QStringLiteral("Cu&t"), QKeySequence(Qt::SHIFT | Qt::Key_Delete),
-            memoCommand(&TCodeMemo::CutToClipboard));
-  AddAction(editMenu_, "ECopy", QStringLiteral("&Copy"), QKeySequence(Qt::CTRL | Qt::Key_Insert),
-            memoCommand(&TCodeMemo::CopyToClipboard));
-  AddAction(editMenu_, "EPaste", QStringLiteral("&Paste"), QKeySequence(Qt::SHIFT | Qt::Key_Insert),
-            memoCommand(&TCodeMemo::PasteFromClipboard));
-  AddAction(editMenu_, "ESelectAll", QStringLiteral("Se&lect All"), QKeySequence(Qt::CTRL | Qt::Key_A),
-            memoCommand(&TCodeMemo::SelectAll));
+  cutAction_ = AddAction(editMenu_, "ECut", QStringLiteral("Cu&t"), QKeySequence(Qt::SHIFT | Qt::Key_Delete),
+                         memoCommand(&TCodeMemo::CutToClipboard));
+  copyAction_ = AddAction(editMenu_, "ECopy", QStringLiteral("&Copy"), QKeySequence(Qt::CTRL | Qt::Key_Insert),
+                          memoCommand(&TCodeMemo::CopyToClipboard));
+  pasteAction_ = AddAction(editMenu_, "EPaste", QStringLiteral("&Paste"), QKeySequence(Qt::SHIFT | Qt::Key_Insert),
+                           memoCommand(&TCodeMemo::PasteFromClipboard));
+  selectAllAction_ = AddAction(editMenu_, "ESelectAll", QStringLiteral("Se&lect All"),
+                               QKeySequence(Qt::CTRL | Qt::Key_A), memoCommand(&TCodeMemo::SelectAll));
+  editMenu_->addSeparator();
+  const auto memoAction = [this](int action) {
+    return [this, action] {
+      if (TCodeMemo* memo = ActiveMemo()) memo->ExecuteCommand(action, 0, false);
+    };
+  };
+  AddAction(editMenu_, "EDeleteLine", QStringLiteral("&Delete Line"), {}, memoAction(caDELETELINE));
+  selectionActions_ << AddAction(editMenu_, "EIndent", QStringLiteral("&Indent"), {}, memoAction(caBLOCKIND));
+  selectionActions_ << AddAction(editMenu_, "EUndent", QStringLiteral("U&nindent"), {}, memoAction(caBLOCKUND));
+  QMenu* selectionCase = editMenu_->addMenu(QStringLiteral("Convert &Selection Case"));
+  selectionCase->menuAction()->setObjectName(QStringLiteral("EConvSelCase"));
+  selectionActions_ << selectionCase->menuAction();
+  AddAction(selectionCase, "ECUpper", QStringLiteral("Selection Case &Upper"), {}, [this] { ConvertSelectionCase(true); });
+  AddAction(selectionCase, "ECLower", QStringLiteral("Selection Case &Lower"), {}, [this] { ConvertSelectionCase(false); });
 
   searchMenu_ = menuBar()->addMenu(QStringLiteral("&Search"));
   searchMenu_->setEnabled(false);
@@ -300,6 +317,16 @@ void TMainForm::BuildMenus() {
     }
   });
   documentActions_ << wordWrapAction_;
+  documentActions_ << AddAction(shortcuts, "OShowAllChars", QStringLiteral("S&howAllChars"), {}, [this] {
+    if (TCodeMemo* memo = ActiveMemo()) {
+      TCodeMemoOptions options = memo->Options();
+      if (options.Contains(TCodeMemoOption::smoShowAllChars))
+        options.Exclude(TCodeMemoOption::smoShowAllChars);
+      else
+        options.Include(TCodeMemoOption::smoShowAllChars);
+      memo->SetOptions(options);
+    }
+  });
   documentActions_ << AddAction(shortcuts, "CtoBrowserToolButton", QStringLiteral("To &Browser"),
                                 QKeySequence(Qt::Key_F3), [this] { ToBrowser(); });
   AddAction(shortcuts, "CMinToolButton", QStringLiteral("Mi&nToolButton"), QKeySequence(Qt::Key_F11),
@@ -487,6 +514,9 @@ std::unique_ptr<TDocumentEditor> TMainForm::CreateEditor() {
       QTimer::singleShot(0, this, [this] { Guarded("redo", [this] { Redo(); }); });
     }
   };
+  raw->Widget().setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(&raw->Widget(), &QWidget::customContextMenuRequested, this,
+          [this, raw](const QPoint& at) { Guarded("editor menu", [&] { ShowEditorMenu(*raw, at); }); });
   raw->OnFirstPaint = [this, raw] {
     if (raw == ActiveEditor()) ReportState();
   };
@@ -586,6 +616,32 @@ void TMainForm::UpdateEditMenu() {
   redoAction_->setText(memo != nullptr ? Q(RedoCaption(*memo)) : QStringLiteral("&Redo"));
   undoAction_->setEnabled(memo != nullptr && HasUndoGroup(*memo));
   redoAction_->setEnabled(memo != nullptr && HasRedoGroup(*memo));
+  UpdateClipboardActions();
+  const bool selected = memo != nullptr && memo->SelLength() > 0;
+  for (QAction* action : selectionActions_) action->setEnabled(selected);
+}
+
+void TMainForm::UpdateClipboardActions() {
+  TCodeMemo* memo = ActiveMemo();
+  const bool selected = memo != nullptr && memo->SelLength() > 0;
+  cutAction_->setEnabled(selected);
+  copyAction_->setEnabled(selected);
+  pasteAction_->setEnabled(memo != nullptr && ActiveEditor()->Widget().Host().Clipboard().HasFormat(kClipboardText));
+}
+
+void TMainForm::ConvertSelectionCase(bool upper) {
+  TCodeMemo* memo = ActiveMemo();
+  if (memo == nullptr || memo->SelLength() == 0) return;
+  memo->ReplaceSel(AsciiCase(memo->SelText(), upper));
+}
+
+void TMainForm::ShowEditorMenu(TDocumentEditorWidget& editor, const QPoint& at) {
+  if (&editor != ActiveEditor()) return;
+  UpdateClipboardActions();
+  QMenu menu(this);
+  menu.addActions({cutAction_, copyAction_, pasteAction_, selectAllAction_});
+  THandOverQueue::TBusyScope busy(handOver_);
+  menu.exec(editor.Widget().viewport()->mapToGlobal(at));
 }
 
 // ---------------------------------------------------------------------------------------------

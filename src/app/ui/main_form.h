@@ -168,6 +168,9 @@ class TMainForm : public QMainWindow,
   void Undo();
   void Redo();
   void UpdateEditMenu();
+  void UpdateClipboardActions();
+  void ConvertSelectionCase(bool upper);
+  void ShowEditorMenu(TDocumentEditorWidget& editor, const QPoint& at);
   void ToBrowser();
   void StartExternalBrowser(int slot);
   void ShowAbout();
@@ -218,6 +221,12 @@ class TMainForm : public QMainWindow,
   QMenu* parserMenu_ = nullptr;
   QAction* undoAction_ = nullptr;
   QAction* redoAction_ = nullptr;
+  QAction* cutAction_ = nullptr;
+  QAction* copyAction_ = nullptr;
+  QAction* pasteAction_ = nullptr;
+  QAction* selectAllAction_ = nullptr;
+  // Enabled only while the active editor has a selection: Indent, Unindent, Convert Selection Case.
+  QList<QAction*> selectionActions_;
   QAction* statusBarAction_ = nullptr;
   QAction* groupedUndoAction_ = nullptr;
   QAction* offlineAction_ = nullptr;

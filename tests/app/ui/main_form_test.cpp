@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <QAction>
+#include <QClipboard>
+#include <QMenu>
 #include <QApplication>
 #include <QTabBar>
 #include <QTest>
@@ -142,6 +144,40 @@ TEST_F(MainFormTest, TheTabRowSwitchesOnlyThroughTheTabsRules) {
   EXPECT_EQ(Tabs().currentIndex(), 2);
   EXPECT_EQ(Tabs().tabText(2), QStringLiteral("c.html"));
   EXPECT_EQ(form->Tabs().Active()->FileName, (dir / "c.html").string());
+}
+
+TEST_F(MainFormTest, TheEditMenuNamesTheUndoKindAndEnablesSelectionCommands) {
+  Start();
+  ASSERT_TRUE(form->OpenDocument(File("e.html")));
+  auto* undo = form->findChild<QAction*>(QStringLiteral("EUndo"));
+  auto* cut = form->findChild<QAction*>(QStringLiteral("ECut"));
+  auto* indent = form->findChild<QAction*>(QStringLiteral("EIndent"));
+  ASSERT_NE(undo, nullptr);
+  ASSERT_NE(cut, nullptr);
+  ASSERT_NE(indent, nullptr);
+  QMenu* menu = nullptr;
+  for (QMenu* candidate : form->findChildren<QMenu*>())
+    if (candidate->actions().contains(undo)) menu = candidate;
+  ASSERT_NE(menu, nullptr);
+
+  QWidget* editor = QApplication::focusWidget();
+  ASSERT_NE(editor, nullptr);
+  QTest::keyClicks(editor, "ab");
+  emit menu->aboutToShow();
+  EXPECT_EQ(undo->text(), QStringLiteral("&Undo Typing"));
+  EXPECT_TRUE(undo->isEnabled());
+  EXPECT_FALSE(cut->isEnabled());
+  EXPECT_FALSE(indent->isEnabled());
+
+  Run("ESelectAll");
+  emit menu->aboutToShow();
+  EXPECT_TRUE(cut->isEnabled());
+  EXPECT_TRUE(indent->isEnabled());
+  // Only the ASCII letters of the selection change case.
+  Run("ECUpper");
+  Run("ESelectAll");
+  Run("ECopy");
+  EXPECT_EQ(QApplication::clipboard()->text().left(10), QStringLiteral("AB<P>E.HTM"));
 }
 
 TEST_F(MainFormTest, AFileNameWithTheModifiedMarkShowsItLiterally) {
