@@ -90,8 +90,9 @@ TMainForm::TMainForm(TRegistryStore& store, THandOverQueue& handOver, std::strin
                       [this](const TLanguageFileProblem& problem) { ReportLanguageFile(problem); });
   });
 
-  connect(qApp, &QApplication::focusChanged, this,
-          [this](QWidget* old, QWidget* now) { Guarded("focus", [&] { ApplicationFocusChanged(old, now); }); });
+  focusConnection_ = connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+    Guarded("focus", [&] { ApplicationFocusChanged(old, now); });
+  });
   // Names handed over wait until the start-up step has run and nothing modal is open.
   handOver_.SetWake([this] { QTimer::singleShot(0, this, [this] { DrainHandOvers(); }); });
   report_.Set("pid", static_cast<long long>(QCoreApplication::applicationPid()));
@@ -101,6 +102,9 @@ TMainForm::TMainForm(TRegistryStore& store, THandOverQueue& handOver, std::strin
 }
 
 TMainForm::~TMainForm() {
+  // Destroying the children moves the focus about; this window no longer hears of it.
+  disconnect(focusConnection_);
+  handOver_.SetWake(nullptr);
   if (browser_ != nullptr) browser_->SetListener(nullptr);
   // The documents go before the languages they use.
   while (tabs_.Count() > 0) tabs_.CloseActiveEntry();

@@ -233,6 +233,7 @@ class TMainForm : public QMainWindow,
   QAction* wordWrapAction_ = nullptr;
   std::array<QAction*, 3> parserActions_{};
   QList<QAction*> documentActions_;
+  QMetaObject::Connection focusConnection_;
 };
 
 }  // namespace quintor
