@@ -2,7 +2,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QClipboard>
 #include <QCloseEvent>
 #include <QFileDialog>
 #include <QFrame>
@@ -11,7 +10,6 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
-#include <QProcess>
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QStyle>
@@ -20,16 +18,13 @@
 #include <QToolButton>
 #include <QScreen>
 #include <QWindow>
-#include <algorithm>
 #include <filesystem>
 
 #include "app/data_folders.h"
 #include "app/focus_rule.h"
-#include "app/grouped_undo.h"
 #include "app/registry_read.h"
-#include "app/selection_case.h"
-#include "app/ui/about_box.h"
 #include "app/ui/document_editor_widget.h"
+#include "app/ui/qtext.h"
 #include "app/ui/splitter_bar.h"
 #include "app/ui/state_report.h"
 #include "app/window_title.h"
@@ -39,8 +34,6 @@
 #include "lang/action_codes.h"
 #include "lang/builtin/builtin_languages.h"
 #include "lang/code_memo_parser.h"
-#include "editor/core/code_memo_options.h"
-#include "platform/clipboard.h"
 #include "platform/hand_over_queue.h"
 #include "platform/registry.h"
 #include "widgets/code_memo_widget.h"
@@ -53,13 +46,9 @@ constexpr int kHeaderHeight = 24;
 constexpr int kTabHeight = 18;
 constexpr int kToolBarWidth = 93;
 constexpr int kStatusBarHeight = 19;
-// An area the splitter drag never squeezes below (the editor area keeps its header row).
-constexpr int kMinBrowserHeight = 1;
-
-QString Q(const std::string& text) { return QString::fromStdString(text); }
 
 // Qt reads "[*]" in a caption as the place of the modified mark; "[*][*]" shows it literally.
-QString CaptionText(const std::string& text) { return Q(text).replace(QStringLiteral("[*]"), QStringLiteral("[*][*]")); }
+QString CaptionText(const std::string& text) { return QText(text).replace(QStringLiteral("[*]"), QStringLiteral("[*][*]")); }
 
 std::string FolderOf(const std::string& fileName) {
   return std::filesystem::path(fileName).parent_path().string();
@@ -238,175 +227,13 @@ void TMainForm::BuildStatusBar() {
   panels_[TStatusPanels::kInsertMode]->setText(QStringLiteral("Insert"));
 }
 
-QAction* TMainForm::AddAction(QMenu* menu, const char* name, const QString& caption, const QKeySequence& shortcut,
-                              std::function<void()> run) {
-  auto* action = new QAction(caption, this);
-  action->setObjectName(QString::fromLatin1(name));
-  action->setShortcut(shortcut);
-  action->setShortcutContext(Qt::WindowShortcut);
-  connect(action, &QAction::triggered, this, [this, name, run = std::move(run)] { Guarded(name, run); });
-  menu->addAction(action);
-  return action;
-}
-
-void TMainForm::BuildMenus() {
-  // The commands this window carries out so far, each under the name the full menu will list it by.
-  QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
-  AddAction(file, "FOpen", QStringLiteral("&Open..."), QKeySequence(Qt::CTRL | Qt::Key_O), [this] { OpenWithDialog(); });
-  documentActions_ << AddAction(file, "FSave", QStringLiteral("&Save"), QKeySequence(Qt::CTRL | Qt::Key_S),
-                                [this] { SaveActiveDocument(); });
-  documentActions_ << AddAction(file, "FClose", QStringLiteral("&Close"), QKeySequence(Qt::ALT | Qt::Key_F3),
-                                [this] { CloseActiveDocument(); });
-  documentActions_ << AddAction(file, "FB1BrName", QStringLiteral("(Text) Browser1:"),
-                                QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_1), [this] { StartExternalBrowser(1); });
-  file->addSeparator();
-  AddAction(file, "FExit", QStringLiteral("E&xit"), QKeySequence(Qt::ALT | Qt::Key_X), [this] { close(); });
-
-  editMenu_ = menuBar()->addMenu(QStringLiteral("&Edit"));
-  connect(editMenu_, &QMenu::aboutToShow, this, [this] { Guarded("Edit menu", [this] { UpdateEditMenu(); }); });
-  undoAction_ = AddAction(editMenu_, "EUndo", QStringLiteral("&Undo"), QKeySequence(Qt::ALT | Qt::Key_Backspace),
-                          [this] { Undo(); });
-  redoAction_ = AddAction(editMenu_, "EReDo", QStringLiteral("&Redo"),
-                          QKeySequence(Qt::SHIFT | Qt::ALT | Qt::Key_Backspace), [this] { Redo(); });
-  editMenu_->addSeparator();
-  const auto memoCommand = [this](void (TCodeMemo::*command)()) {
-    return [this, command] {
-      if (TCodeMemo* memo = ActiveMemo()) (memo->*command)();
-    };
-  };
-  cutAction_ = AddAction(editMenu_, "ECut", QStringLiteral("Cu&t"), QKeySequence(Qt::SHIFT | Qt::Key_Delete),
-                         memoCommand(&TCodeMemo::CutToClipboard));
-  copyAction_ = AddAction(editMenu_, "ECopy", QStringLiteral("&Copy"), QKeySequence(Qt::CTRL | Qt::Key_Insert),
-                          memoCommand(&TCodeMemo::CopyToClipboard));
-  pasteAction_ = AddAction(editMenu_, "EPaste", QStringLiteral("&Paste"), QKeySequence(Qt::SHIFT | Qt::Key_Insert),
-                           memoCommand(&TCodeMemo::PasteFromClipboard));
-  selectAllAction_ = AddAction(editMenu_, "ESelectAll", QStringLiteral("Se&lect All"),
-                               QKeySequence(Qt::CTRL | Qt::Key_A), memoCommand(&TCodeMemo::SelectAll));
-  editMenu_->addSeparator();
-  const auto memoAction = [this](int action) {
-    return [this, action] {
-      if (TCodeMemo* memo = ActiveMemo()) memo->ExecuteCommand(action, 0, false);
-    };
-  };
-  AddAction(editMenu_, "EDeleteLine", QStringLiteral("&Delete Line"), {}, memoAction(caDELETELINE));
-  selectionActions_ << AddAction(editMenu_, "EIndent", QStringLiteral("&Indent"), {}, memoAction(caBLOCKIND));
-  selectionActions_ << AddAction(editMenu_, "EUndent", QStringLiteral("U&nindent"), {}, memoAction(caBLOCKUND));
-  QMenu* selectionCase = editMenu_->addMenu(QStringLiteral("Convert &Selection Case"));
-  selectionCase->menuAction()->setObjectName(QStringLiteral("EConvSelCase"));
-  selectionActions_ << selectionCase->menuAction();
-  AddAction(selectionCase, "ECUpper", QStringLiteral("Selection Case &Upper"), {}, [this] { ConvertSelectionCase(true); });
-  AddAction(selectionCase, "ECLower", QStringLiteral("Selection Case &Lower"), {}, [this] { ConvertSelectionCase(false); });
-
-  searchMenu_ = menuBar()->addMenu(QStringLiteral("&Search"));
-  searchMenu_->setEnabled(false);
-
-  QMenu* view = menuBar()->addMenu(QStringLiteral("&View"));
-  statusBarAction_ = AddAction(view, "VStatusbar", QStringLiteral("Status &Bar"), {}, [this] { ToggleStatusBar(); });
-  statusBarAction_->setCheckable(true);
-  statusBarAction_->setChecked(true);
-  AddAction(view, "VRefresh", QStringLiteral("&Refresh"), QKeySequence(Qt::Key_F5), [this] { browser_->Refresh(); });
-  offlineAction_ = AddAction(view, "VWorkOffline", QStringLiteral("Work &Offline"), {}, [this] {
-    browser_->SetOffline(!browser_->Offline());
-    offlineAction_->setChecked(browser_->Offline());
-  });
-  offlineAction_->setCheckable(true);
-  AddAction(view, "VChangeFocus", QStringLiteral("&Change Focus"), QKeySequence(Qt::CTRL | Qt::Key_QuoteLeft),
-            [this] { ChangeFocus(); });
-
-  QMenu* shortcuts = menuBar()->addMenu(QStringLiteral("S&hortcuts"));
-  wordWrapAction_ = AddAction(shortcuts, "OWordWrap", QStringLiteral("Word&Wrap"), QKeySequence(Qt::Key_F2), [this] {
-    if (TCodeMemo* memo = ActiveMemo()) {
-      memo->SetWordWrap(!memo->WordWrap());
-      UpdateStatusBar(true);
-    }
-  });
-  documentActions_ << wordWrapAction_;
-  documentActions_ << AddAction(shortcuts, "OShowAllChars", QStringLiteral("S&howAllChars"), {}, [this] {
-    if (TCodeMemo* memo = ActiveMemo()) {
-      TCodeMemoOptions options = memo->Options();
-      if (options.Contains(TCodeMemoOption::smoShowAllChars))
-        options.Exclude(TCodeMemoOption::smoShowAllChars);
-      else
-        options.Include(TCodeMemoOption::smoShowAllChars);
-      memo->SetOptions(options);
-    }
-  });
-  documentActions_ << AddAction(shortcuts, "CtoBrowserToolButton", QStringLiteral("To &Browser"),
-                                QKeySequence(Qt::Key_F3), [this] { ToBrowser(); });
-  AddAction(shortcuts, "CMinToolButton", QStringLiteral("Mi&nToolButton"), QKeySequence(Qt::Key_F11),
-            [this] { EditorMinimise(); });
-  AddAction(shortcuts, "CMaxToolButton", QStringLiteral("Ma&xToolButton"), QKeySequence(Qt::Key_F12),
-            [this] { EditorMaximise(); });
-  QMenu* moveFile = shortcuts->addMenu(QStringLiteral("&MoveFile"));
-  AddAction(moveFile, "CMFilePrev", QStringLiteral("MoveFile: &Prev"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F6),
-            [this] { tabs_.MoveCurrentLeft(); });
-  AddAction(moveFile, "CMFileNext", QStringLiteral("MoveFile: &Next"), QKeySequence(Qt::CTRL | Qt::Key_F6),
-            [this] { tabs_.MoveCurrentRight(); });
-  QMenu* setFile = shortcuts->addMenu(QStringLiteral("Set&File"));
-  AddAction(setFile, "CSPrev", QStringLiteral("File: &Prev"), QKeySequence(Qt::SHIFT | Qt::Key_F6),
-            [this] { tabs_.SelectPrevious(); });
-  AddAction(setFile, "CSNext", QStringLiteral("File: &Next"), QKeySequence(Qt::Key_F6), [this] { tabs_.SelectNext(); });
-  static const char* const kFileNames[] = {"CS1", "CS2", "CS3", "CS4", "CS5", "CS6", "CS7", "CS8", "CS9"};
-  for (int n = 1; n <= 9; ++n) {
-    QAction* action = AddAction(setFile, kFileNames[n - 1], QStringLiteral("File&%1").arg(n),
-                                QKeySequence(Qt::ALT | (Qt::Key_0 + n)), [this, n] { tabs_.SelectFileNumber(n); });
-    connect(setFile, &QMenu::aboutToShow, action, [this, action, n] { action->setEnabled(tabs_.FileNumberEnabled(n)); });
-  }
-  QMenu* moveSplitter = shortcuts->addMenu(QStringLiteral("Move&Splitter"));
-  AddAction(moveSplitter, "CMUp", QStringLiteral("Splitter &Up"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Up),
-            [this] { MoveSplitter(-kSplitterStep); });
-  AddAction(moveSplitter, "CMDown", QStringLiteral("Splitter &Down"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Down),
-            [this] { MoveSplitter(kSplitterStep); });
-  AddAction(shortcuts, "CStatusBarToClipboard", QStringLiteral("Status Bar &To Clipboard"),
-            QKeySequence(Qt::CTRL | Qt::Key_B), [this] {
-              QApplication::clipboard()->setText(panels_[TStatusPanels::kBrowser]->text());
-            });
-
-  QMenu* options = menuBar()->addMenu(QStringLiteral("&Options"));
-  parserMenu_ = options->addMenu(QStringLiteral("Pa&rser"));
-  static const char* const kParserNames[] = {"OP1WebDocuments", "OP2Plaintext", "OP3SQL"};
-  const QString parserCaptions[] = {QStringLiteral("Parser&1: Web Documents"), QStringLiteral("Parser&2: Plain text"),
-                                    QStringLiteral("Parser&3: SQL")};
-  for (int i = 0; i < 3; ++i) {
-    // The item's name carries the language's number as its third character.
-    const int parser = kParserNames[i][2] - '0';
-    parserActions_[i] = AddAction(parserMenu_, kParserNames[i], parserCaptions[i], {}, [this, parser] {
-      ChooseLanguage(parser);
-    });
-    parserActions_[i]->setCheckable(true);
-  }
-  parserActions_[0]->setChecked(true);
-  connect(parserMenu_, &QMenu::aboutToShow, this, [this] {
-    Guarded("Parser menu", [this] {
-      if (TCodeMemo* memo = ActiveMemo()) {
-        const int active = memo->ActiveParser();
-        if (active >= 1 && active <= 3)
-          for (int i = 0; i < 3; ++i) parserActions_[i]->setChecked(i + 1 == active);
-      }
-    });
-  });
-  connect(options, &QMenu::aboutToShow, this, [this] {
-    Guarded("Options menu", [this] {
-      if (TCodeMemo* memo = ActiveMemo()) wordWrapAction_->setChecked(memo->WordWrap());
-    });
-  });
-  wordWrapAction_->setCheckable(true);
-  groupedUndoAction_ = AddAction(options, "OGroupedUndo", QStringLiteral("Grou&ped undo"), {},
-                                 [this] { prefs_.GroupedUndo = groupedUndoAction_->isChecked(); });
-  groupedUndoAction_->setCheckable(true);
-  documentActions_ << parserMenu_->menuAction() << groupedUndoAction_;
-
-  QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
-  AddAction(help, "HAbout", QStringLiteral("&About HTMLQuintor..."), {}, [this] { ShowAbout(); });
-}
-
 void TMainForm::ApplyPreferences() {
   browser_->SetOffline(prefs_.WorkOffline);
   offlineAction_->setChecked(browser_->Offline());
   groupedUndoAction_->setChecked(prefs_.GroupedUndo);
   statusBar()->setVisible(prefs_.VStatusBar);
   statusBarAction_->setChecked(prefs_.VStatusBar);
-  splitter_->setToolTip(Q(SplitterHint(prefs_.SplitterPercent)));
+  splitter_->setToolTip(QText(SplitterHint(prefs_.SplitterPercent)));
   // The state is restored by the start-up step through the commands, from the normal layout.
 }
 
@@ -430,7 +257,7 @@ void TMainForm::ReportError(const std::string& text) {
       return;
     }
     THandOverQueue::TBusyScope busy(handOver_);
-    QMessageBox::critical(isVisible() ? this : nullptr, kProgramName, Q(text));
+    QMessageBox::critical(isVisible() ? this : nullptr, kProgramName, QText(text));
   } catch (...) {
     // Nothing more can be said; the program goes on.
   }
@@ -547,7 +374,7 @@ bool TMainForm::OpenDocument(const std::string& fileName) {
 
 void TMainForm::OpenWithDialog() {
   THandOverQueue::TBusyScope busy(handOver_);
-  const QString folder = tabs_.Active() != nullptr ? Q(FolderOf(tabs_.Active()->FileName)) : QString();
+  const QString folder = tabs_.Active() != nullptr ? QText(FolderOf(tabs_.Active()->FileName)) : QString();
   const QStringList names = QFileDialog::getOpenFileNames(this, QStringLiteral("Open"), folder);
   for (const QString& name : names) OpenDocument(name.toStdString());
 }
@@ -564,7 +391,7 @@ bool TMainForm::CanCloseDocument(TEditorEntry& entry) {
   if (!editor.Memo().Modified()) return true;
   THandOverQueue::TBusyScope busy(handOver_);
   const auto answer = QMessageBox::question(
-      this, kProgramName, QStringLiteral("Save changes to \"%1\"?").arg(Q(entry.FileName)),
+      this, kProgramName, QStringLiteral("Save changes to \"%1\"?").arg(QText(entry.FileName)),
       QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
   if (answer == QMessageBox::Cancel) return false;
   if (answer == QMessageBox::Yes) editor.SaveFile();
@@ -594,58 +421,6 @@ void TMainForm::EditorChanged(TDocumentEditorWidget& editor) {
 void TMainForm::EditorFocusChanged(TDocumentEditorWidget& editor) {
   if (tabs_.Switching()) return;
   editor.SetShade(editor.HasFocus());
-}
-
-void TMainForm::ChooseLanguage(int parser) {
-  TCodeMemo* memo = ActiveMemo();
-  if (memo == nullptr) return;
-  memo->Lines().BeginUpdate();
-  memo->SetActiveParser(parser);
-  memo->Lines().EndUpdate();
-  ActiveEditor()->SetShade(ActiveEditor()->HasFocus());
-  UpdateStatusBar(true);
-}
-
-void TMainForm::Undo() {
-  if (TCodeMemo* memo = ActiveMemo()) UndoCommand(*memo, prefs_.GroupedUndo);
-}
-
-void TMainForm::Redo() {
-  if (TCodeMemo* memo = ActiveMemo()) RedoCommand(*memo, prefs_.GroupedUndo);
-}
-
-void TMainForm::UpdateEditMenu() {
-  TCodeMemo* memo = ActiveMemo();
-  undoAction_->setText(memo != nullptr ? Q(UndoCaption(*memo)) : QStringLiteral("&Undo"));
-  redoAction_->setText(memo != nullptr ? Q(RedoCaption(*memo)) : QStringLiteral("&Redo"));
-  undoAction_->setEnabled(memo != nullptr && HasUndoGroup(*memo));
-  redoAction_->setEnabled(memo != nullptr && HasRedoGroup(*memo));
-  UpdateClipboardActions();
-  const bool selected = memo != nullptr && memo->SelLength() > 0;
-  for (QAction* action : selectionActions_) action->setEnabled(selected);
-}
-
-void TMainForm::UpdateClipboardActions() {
-  TCodeMemo* memo = ActiveMemo();
-  const bool selected = memo != nullptr && memo->SelLength() > 0;
-  cutAction_->setEnabled(selected);
-  copyAction_->setEnabled(selected);
-  pasteAction_->setEnabled(memo != nullptr && ActiveEditor()->Widget().Host().Clipboard().HasFormat(kClipboardText));
-}
-
-void TMainForm::ConvertSelectionCase(bool upper) {
-  TCodeMemo* memo = ActiveMemo();
-  if (memo == nullptr || memo->SelLength() == 0) return;
-  memo->ReplaceSel(AsciiCase(memo->SelText(), upper));
-}
-
-void TMainForm::ShowEditorMenu(TDocumentEditorWidget& editor, const QPoint& at) {
-  if (&editor != ActiveEditor()) return;
-  UpdateClipboardActions();
-  QMenu menu(this);
-  menu.addActions({cutAction_, copyAction_, pasteAction_, selectAllAction_});
-  THandOverQueue::TBusyScope busy(handOver_);
-  menu.exec(editor.Widget().viewport()->mapToGlobal(at));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -688,38 +463,12 @@ std::optional<TLastActiveFile> TMainForm::ActiveDocumentRecord() const {
                          caret.CaretLine()};
 }
 
-void TMainForm::ToBrowser() {
-  if (tabs_.Active() != nullptr) NavigateBrowser(tabs_.Active()->FileName);
-}
-
-void TMainForm::StartExternalBrowser(int slot) {
-  if (tabs_.Active() == nullptr || slot < 1 || slot > static_cast<int>(TPreferences::kBrowserSlots)) return;
-  // The preferences the window holds were read at start; the program may have been set up since.
-  TPreferences current = prefs_;
-  current.Load(store_);
-  const std::string& program = current.Browsers[static_cast<std::size_t>(slot - 1)].PathToBr;
-  if (program.empty()) return;
-  if (!QProcess::startDetached(Q(program), {Q(tabs_.Active()->FileName)}))
-    ReportError("Cannot start \"" + program + "\"");
-}
-
-void TMainForm::ShellOpen(const std::string& target) {
-  // The desktop's own handler for the address; one argument, no shell.
-  if (!QProcess::startDetached(QStringLiteral("xdg-open"), {Q(target)}))
-    ReportError("Cannot open \"" + target + "\": xdg-open did not start");
-}
-
-void TMainForm::ShowAbout() {
-  THandOverQueue::TBusyScope busy(handOver_);
-  TAboutBox::Show(this, QString::fromLatin1(kVersion), [this](const std::string& target) { ShellOpen(target); });
-}
-
 // ---------------------------------------------------------------------------------------------
 // The tabs' view
 
 void TMainForm::TabInserted(int index, const std::string& caption) {
-  tabBar_->insertTab(index, Q(caption));
-  tabBar_->setTabToolTip(index, Q(tabs_.HintAt(index)));
+  tabBar_->insertTab(index, QText(caption));
+  tabBar_->setTabToolTip(index, QText(tabs_.HintAt(index)));
 }
 
 void TMainForm::TabRemoved(int index) { tabBar_->removeTab(index); }
@@ -727,8 +476,8 @@ void TMainForm::TabRemoved(int index) { tabBar_->removeTab(index); }
 void TMainForm::TabMoved(int from, int to) { tabBar_->moveTab(from, to); }
 
 void TMainForm::TabCaptionChanged(int index, const std::string& caption) {
-  tabBar_->setTabText(index, Q(caption));
-  tabBar_->setTabToolTip(index, Q(tabs_.HintAt(index)));
+  tabBar_->setTabText(index, QText(caption));
+  tabBar_->setTabToolTip(index, QText(tabs_.HintAt(index)));
 }
 
 void TMainForm::CurrentTabChanged(int index) {
@@ -756,7 +505,7 @@ void TMainForm::UpdateStatusBar(bool forceCaret) {
   change.ARDelay = prefs_.ARDelay;
   status_.Update(editor, change);
   for (std::size_t i = 0; i < TStatusPanels::kBrowser; ++i)
-    panels_[i]->setText(Q(status_.Text(static_cast<TStatusPanels::Panel>(i))));
+    panels_[i]->setText(QText(status_.Text(static_cast<TStatusPanels::Panel>(i))));
 }
 
 void TMainForm::FocusEditor() {
@@ -804,7 +553,7 @@ void TMainForm::TitleChange(const std::string& title) {
 
 void TMainForm::StatusTextChange(const std::string& text) {
   status_.SetBrowserStatus(text);
-  panels_[TStatusPanels::kBrowser]->setText(Q(text));
+  panels_[TStatusPanels::kBrowser]->setText(QText(text));
 }
 
 void TMainForm::CommandStateChange(TBrowserCommand, bool) {}
@@ -849,110 +598,8 @@ void TMainForm::ApplicationFocusChanged(QWidget* old, QWidget* now) {
   if (TakesFocusBack(PlaceOf(old), PlaceOf(now), QApplication::activePopupWidget() != nullptr)) KeepFocus();
 }
 
-void TMainForm::ChangeFocus() {
-  TDocumentEditorWidget* editor = ActiveEditor();
-  if (editor == nullptr) return;
-  if (editor->HasFocus())
-    FocusBrowser();
-  else
-    FocusEditor();
-}
-
 // ---------------------------------------------------------------------------------------------
-// Layout
-
-int TMainForm::AvailableHeight() const { return central_->height(); }
-
-int TMainForm::HeaderHeight() const { return header_->y() + header_->height(); }
-
-void TMainForm::ApplyHeights(const TAreaHeights& heights) {
-  const int width = central_->width();
-  const int available = AvailableHeight();
-  browserArea_->setVisible(heights.BrowserVisible);
-  splitter_->setVisible(heights.SplitterVisible);
-  const int editorTop = available - heights.Editor;
-  editorArea_->setGeometry(0, editorTop, width, heights.Editor);
-  if (heights.SplitterVisible) splitter_->setGeometry(0, editorTop - kSplitterHeight, width, kSplitterHeight);
-  if (heights.BrowserVisible) browserArea_->setGeometry(0, 0, width, heights.Browser);
-  browserHeight_ = heights.Browser;
-  editorHeight_ = heights.Editor;
-}
-
-void TMainForm::Relayout() {
-  const auto state = static_cast<TEditorState>(prefs_.EditorState);
-  ApplyHeights(LayoutAreas(state, AvailableHeight(), prefs_.SplitterPercent, HeaderHeight()));
-  // The percentage is what the user chose; a relayout applies it and never measures it back, so a
-  // resize (the window growing to maximised at start, a small intermediate size) cannot wear it down.
-  splitter_->setToolTip(Q(SplitterHint(prefs_.SplitterPercent)));
-}
-
-void TMainForm::RecomputePercent() {
-  prefs_.SplitterPercent = SplitterPercentOf(browserHeight_, editorHeight_, prefs_.SplitterPercent);
-  splitter_->setToolTip(Q(SplitterHint(prefs_.SplitterPercent)));
-}
-
-void TMainForm::SplitterDragged(int top) {
-  if (prefs_.EditorState != 0) return;
-  const int available = AvailableHeight();
-  const int lowest = available - HeaderHeight() - kSplitterHeight;
-  const int splitterTop = std::clamp(top, kMinBrowserHeight, std::max(kMinBrowserHeight, lowest));
-  TAreaHeights heights;
-  heights.Browser = splitterTop;
-  heights.Editor = std::max(0, available - splitterTop - kSplitterHeight);
-  ApplyHeights(heights);
-  RecomputePercent();
-}
-
-void TMainForm::MoveSplitter(int step) {
-  const auto state = static_cast<TEditorState>(prefs_.EditorState);
-  if (step < 0 ? !CanMoveSplitterUp(state, browserHeight_) : !CanMoveSplitterDown(state, editorHeight_)) return;
-  TAreaHeights heights;
-  heights.Editor = editorHeight_ - step;
-  heights.Browser = AvailableHeight() - heights.Editor - kSplitterHeight;
-  ApplyHeights(heights);
-  RecomputePercent();
-}
-
-void TMainForm::EditorMaximise() { SwitchLayout(TEditorState::Maximised); }
-
-void TMainForm::EditorMinimise() { SwitchLayout(TEditorState::Minimised); }
-
-void TMainForm::SwitchLayout(TEditorState target) {
-  const auto state = static_cast<TEditorState>(prefs_.EditorState);
-  if (state == target) {
-    // The same command again restores the normal layout, with the focus where it was then.
-    prefs_.EditorState = 0;
-    if (editorHadFocus_)
-      FocusEditor();
-    else
-      FocusBrowser();
-    Relayout();
-  } else {
-    if (state == TEditorState::Normal) editorHadFocus_ = ActiveEditor() != nullptr && ActiveEditor()->HasFocus();
-    prefs_.EditorState = static_cast<std::int32_t>(target);
-    if (target == TEditorState::Maximised) FocusEditor();
-    ApplyHeights(LayoutAreas(target, AvailableHeight(), prefs_.SplitterPercent, HeaderHeight()));
-    if (target == TEditorState::Minimised) FocusBrowser();
-  }
-  ShowLayoutButtons();
-}
-
-void TMainForm::ShowLayoutButtons() {
-  // Each button shows what a click on it does in the layout now in force.
-  const auto show = [this](QToolButton* button, bool restores, const QString& hint, QStyle::StandardPixmap icon) {
-    button->setToolTip(restores ? QStringLiteral("Restore") : hint);
-    button->setIcon(style()->standardIcon(restores ? QStyle::SP_TitleBarNormalButton : icon));
-  };
-  show(minButton_, prefs_.EditorState == 1, QStringLiteral("Minimize"), QStyle::SP_TitleBarMinButton);
-  show(maxButton_, prefs_.EditorState == 2, QStringLiteral("Maximize"), QStyle::SP_TitleBarMaxButton);
-}
-
-void TMainForm::ToggleStatusBar() {
-  const bool visible = !statusBar()->isVisible();
-  statusBar()->setVisible(visible);
-  statusBarAction_->setChecked(visible);
-  prefs_.VStatusBar = visible;
-}
+// Events
 
 void TMainForm::resizeEvent(QResizeEvent* event) {
   QMainWindow::resizeEvent(event);
