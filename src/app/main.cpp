@@ -47,36 +47,53 @@ std::string FindProgramDataDir() {
   return ProgramDataDir(candidates).value_or(std::string());
 }
 
-int Run() {
-  auto store = std::make_shared<TFileRegistryStore>(DefaultRegistryFileName());
-  store->SetMessageHandler([](const std::string& message) { std::fprintf(stderr, "htmlquintor: %s\n", message.c_str()); });
-  SetCurrentUserRegistry(store);
+// Which copy this is. It is decided before the toolkit starts, since a later copy needs none of the
+// first copy's graphics set-up and should hand its file over quickly.
+struct TInstanceRole {
+  std::unique_ptr<TInstanceLock> Lock;  // held by a first copy; none for an independent one
+  std::string SocketPath;
+  bool Later = false;
+};
+
+TInstanceRole DecideRole(TRegistryStore& store) {
+  TInstanceRole role;
+  try {
+    if (!ReadAllow1copy(store)) return role;
+    const TInstancePlace place = PrepareInstancePlace(CurrentInstanceEnv());
+    role.Lock = std::make_unique<TInstanceLock>(place.lock_path);
+    role.SocketPath = place.socket_path;
+    role.Later = !role.Lock->IsFirst();
+  } catch (const std::exception& error) {
+    // Without the lock this copy runs on its own, as with one copy per start.
+    std::fprintf(stderr, "htmlquintor: %s\n", error.what());
+    role = TInstanceRole();
+  }
+  return role;
+}
+
+int Run(TRegistryStore& store, TInstanceRole& role) {
   std::vector<std::string> arguments;
   for (const QString& argument : QApplication::arguments().mid(1)) arguments.push_back(argument.toStdString());
   const std::string startupFile = StartupFileFromArguments(arguments, std::filesystem::current_path().string());
+  if (role.Later) {
+    WriteParamStr1(store, startupFile);
+    std::string error;
+    if (SendToFirstCopy(role.SocketPath, startupFile, kHandOverBound, &error)) return 0;
+    Fail("The running copy did not take the file: " + error);
+    return 1;
+  }
 
   THandOverQueue handOver;
-  std::unique_ptr<TInstanceLock> lock;
   std::unique_ptr<TInstanceServer> server;
-  if (ReadAllow1copy(*store)) {
+  if (role.Lock) {
     try {
-      const TInstancePlace place = PrepareInstancePlace(CurrentInstanceEnv());
-      lock = std::make_unique<TInstanceLock>(place.lock_path);
-      if (!lock->IsFirst()) {
-        WriteParamStr1(*store, startupFile);
-        std::string error;
-        if (SendToFirstCopy(place.socket_path, startupFile, kHandOverBound, &error)) return 0;
-        Fail("The running copy did not take the file: " + error);
-        return 1;
-      }
-      server = std::make_unique<TInstanceServer>(place.socket_path,
+      server = std::make_unique<TInstanceServer>(role.SocketPath,
                                                  [&handOver](const std::string& name) { handOver.Push(name); });
       server->Listen();
     } catch (const EInstanceError& error) {
-      // Without the lock this copy runs on its own, as with one copy per start.
+      // Later copies then find no channel and say so; this copy runs on.
       std::fprintf(stderr, "htmlquintor: %s\n", error.what());
       server.reset();
-      lock.reset();
     }
   }
 
@@ -87,7 +104,7 @@ int Run() {
   QApplication::setWindowIcon(ProgramIcon());
   // The splash covers the main window's creation, the long part of a start.
   std::unique_ptr<TSplashForm> splash;
-  if (ReadShowLogo(*store)) {
+  if (ReadShowLogo(store)) {
     splash = std::make_unique<TSplashForm>();
     splash->SetVersion(QString::fromLatin1(TMainForm::kVersion));
     splash->ShowNow();
@@ -95,7 +112,7 @@ int Run() {
   TStateReport report(TStateReport::FileNameFromEnvironment());
   std::unique_ptr<TMainForm> form;
   try {
-    form = std::make_unique<TMainForm>(*store, handOver, startupFile, FindProgramDataDir(), report);
+    form = std::make_unique<TMainForm>(store, handOver, startupFile, FindProgramDataDir(), report);
   } catch (const EBrowserUnavailable& error) {
     splash.reset();
     Fail(std::string("The embedded web browser (Qt WebEngine) cannot start: ") + error.what());
@@ -114,16 +131,25 @@ int Run() {
 }  // namespace quintor
 
 int main(int argc, char** argv) {
+  auto store = std::make_shared<quintor::TFileRegistryStore>(quintor::DefaultRegistryFileName());
+  store->SetMessageHandler([](const std::string& message) { std::fprintf(stderr, "htmlquintor: %s\n", message.c_str()); });
+  quintor::SetCurrentUserRegistry(store);
+  quintor::TInstanceRole role = quintor::DecideRole(*store);
   // The browser's view draws through the graphics pipeline of the window it sits in. A window that
   // was shown without it is built anew when the first page appears, and loses its maximised state
-  // on the way; composing every window through that pipeline from the start avoids the rebuild.
-  if (qEnvironmentVariableIsEmpty("QT_WIDGETS_RHI")) qputenv("QT_WIDGETS_RHI", "1");
-  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+  // on the way; composing every window through that pipeline from the start avoids the rebuild. A
+  // later copy shows no window and skips that set-up.
+  if (!role.Later) {
+    if (qEnvironmentVariableIsEmpty("QT_WIDGETS_RHI")) qputenv("QT_WIDGETS_RHI", "1");
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+  } else if (qEnvironmentVariableIsEmpty("QT_XCB_GL_INTEGRATION")) {
+    qputenv("QT_XCB_GL_INTEGRATION", "none");
+  }
   QApplication application(argc, argv);
   // The name is the window class; no display name is set, since Qt would append it to every caption.
   QCoreApplication::setApplicationName(QStringLiteral("htmlquintor"));
   try {
-    return quintor::Run();
+    return quintor::Run(*store, role);
   } catch (const std::exception& error) {
     quintor::Fail(error.what());
     return 1;
