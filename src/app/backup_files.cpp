@@ -171,7 +171,8 @@ TFinishResult FinishBackup(const TFinishRequest& request, TFileOps& ops) {
 
   struct stat backupInfo {};
   if (::lstat(backup.c_str(), &backupInfo) != 0)
-    return {TFinishOutcome::foBackupMissing, "File cannot be restored.\r\n(File " + Quoted(backup) + " does not exist)"};
+    return {TFinishOutcome::foBackupMissing,
+            "File cannot be restored.\r\n(File " + Quoted(backup) + " does not exist)"};
 
   const TFileStamp onDisk = FileStamp(file);
   if (!request.RestoreOverChanges && onDisk.Age != -1 && onDisk != request.Known)

@@ -5,7 +5,12 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 
 #include <array>
 #include <filesystem>
@@ -106,6 +111,63 @@ TEST(TakeBackupTest, AFailedBackupIsReportedAndLeavesNoPartialCopy) {
     }
     EXPECT_FALSE(fs::exists(backup));
     EXPECT_EQ(ReadFile(file), std::string(200'000, 'x'));
+  }
+}
+
+// The system's own refusals, not injected ones: a folder the user may not write to, and a file size
+// limit standing in for a full disk. Root ignores permission bits, so the backup runs in a child that
+// gives up root first (an unprivileged user is refused as it is).
+TEST(TakeBackupTest, TheSystemsRefusalsAreReportedWithoutAPartialCopy) {
+  struct Case {
+    const char* Name;
+    bool ReadOnlyFolder;
+    rlim_t SizeLimit;
+    const char* Reason;
+  };
+  for (const Case& c : {Case{"ReadOnlyFolder", true, RLIM_INFINITY, "Permission denied"},
+                        Case{"SizeLimit", false, 4096, "File too large"}}) {
+    SCOPED_TRACE(c.Name);
+    TempFolder folder;
+    const fs::path file = folder.Path() / "page.html";
+    const fs::path backup = folder.Path() / "page.~html";
+    WriteFile(file, std::string(100'000, 'x'));
+    ASSERT_EQ(::chmod(file.c_str(), 0644), 0);
+    ASSERT_EQ(::chmod(folder.Path().c_str(), c.ReadOnlyFolder ? 0555 : 0777), 0);
+
+    int channel[2];
+    ASSERT_EQ(::pipe(channel), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      ::close(channel[0]);
+      std::signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails with EFBIG instead of killing
+      const rlimit limit{c.SizeLimit, c.SizeLimit};
+      std::string outcome = "no error";
+      const bool root = ::geteuid() == 0;
+      if (::setrlimit(RLIMIT_FSIZE, &limit) != 0 || (root && (::setgid(65534) != 0 || ::setuid(65534) != 0))) {
+        outcome = "setup failed";
+      } else {
+        try {
+          TakeBackup(file.string(), backup.string());
+        } catch (const EWriteError& error) {
+          outcome = error.what();
+        }
+      }
+      [[maybe_unused]] const ssize_t n = ::write(channel[1], outcome.data(), outcome.size());
+      ::_exit(0);
+    }
+    ::close(channel[1]);
+    std::string outcome;
+    char buffer[512];
+    for (ssize_t n; (n = ::read(channel[0], buffer, sizeof buffer)) > 0;)
+      outcome.append(buffer, static_cast<std::size_t>(n));
+    ::close(channel[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_NE(outcome.find(backup.string()), std::string::npos) << outcome;
+    EXPECT_NE(outcome.find(c.Reason), std::string::npos) << outcome;
+    EXPECT_FALSE(fs::exists(backup));
+    ::chmod(folder.Path().c_str(), 0700);
   }
 }
 

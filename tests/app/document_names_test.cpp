@@ -22,11 +22,12 @@ TEST(CanonicalFileNameTest, FoldsTheSpellingsOfOneNameIntoOne) {
     const char* Given;
     const char* Canonical;
   };
-  for (const Case& c : {Case{"", ""}, Case{"/a/b/page.html", "/a/b/page.html"}, Case{"/a/./b/page.html", "/a/b/page.html"},
-                        Case{"/a/x/../b/page.html", "/a/b/page.html"}, Case{"/a//b///page.html", "/a/b/page.html"},
-                        Case{"/a/b/", "/a/b"}, Case{"/../a", "/a"}, Case{"/", "/"},
-                        // Letter case is part of the name here: two spellings, two files.
-                        Case{"/A/B/Page.HTML", "/A/B/Page.HTML"}}) {
+  for (const Case& c :
+       {Case{"", ""}, Case{"/a/b/page.html", "/a/b/page.html"}, Case{"/a/./b/page.html", "/a/b/page.html"},
+        Case{"/a/x/../b/page.html", "/a/b/page.html"}, Case{"/a//b///page.html", "/a/b/page.html"},
+        Case{"/a/b/", "/a/b"}, Case{"/../a", "/a"}, Case{"/", "/"},
+        // Letter case is part of the name here: two spellings, two files.
+        Case{"/A/B/Page.HTML", "/A/B/Page.HTML"}}) {
     SCOPED_TRACE(c.Given);
     EXPECT_EQ(CanonicalFileName(c.Given), c.Canonical);
   }
