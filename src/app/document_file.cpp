@@ -4,6 +4,7 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "app/line_ends.h"
 #include "editor/core/code_memo.h"
 #include "platform/ascii.h"
 #include "platform/stream.h"
@@ -20,20 +21,6 @@ std::string LowerExtension(std::string_view fileName) {
   std::string extension(base.substr(dot + 1));
   for (char& c : extension) c = AsciiLower(c);
   return extension;
-}
-
-// The store keeps one CR per line end; saving writes back the kind the file came with.
-void SetLineEnds(TCustomCodeMemo& memo, std::string_view firstLineEnd) {
-  if (firstLineEnd == "\r\n") {
-    memo.SaveFormat = TSaveFormat::sfTEXT;
-    memo.SetSelLineStyle(lsCRLF);
-  } else if (firstLineEnd == "\r") {
-    memo.SaveFormat = TSaveFormat::sfTEXT;
-    memo.SetSelLineStyle(lsLF);
-  } else {
-    memo.SaveFormat = TSaveFormat::sfUNIX;
-    memo.SetSelLineStyle(lsCRLF);
-  }
 }
 
 }  // namespace
@@ -64,9 +51,9 @@ std::string FirstLineEnd(const std::string& fileName) {
 
 void TDocumentFile::Load(TCustomCodeMemo& memo, const std::string& fileName) {
   memo.LoadFromFile(fileName);  // first: it refuses what is not a regular file before anything reads it
-  const std::string lineEnd = FirstLineEnd(fileName);
+  lineEnds_ = ScanLineEnds(fileName);
   fileName_ = fileName;
-  SetLineEnds(memo, lineEnd);
+  ApplyLineEndForm(memo, lineEnds_.Form);
 }
 
 void TDocumentFile::Save(TCustomCodeMemo& memo) {
@@ -83,7 +70,8 @@ void TDocumentFile::LoadText(TCustomCodeMemo& memo, std::string_view text) {
   TReadOnlyMemoryStream stream(text.data(), static_cast<std::int64_t>(text.size()));
   memo.LoadFromStream(stream);
   fileName_.clear();
-  SetLineEnds(memo, "\n");
+  lineEnds_ = {};
+  ApplyLineEndForm(memo, lineEnds_.Form);
 }
 
 }  // namespace quintor

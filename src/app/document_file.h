@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/line_ends.h"
 #include "lang/builtin/builtin_languages.h"
 
 namespace quintor {
@@ -30,9 +31,13 @@ class TDocumentFile {
   // Replaces the text with text that has no file (saved with this system's line ends).
   void LoadText(TCustomCodeMemo& memo, std::string_view text);
   [[nodiscard]] const std::string& FileName() const noexcept { return fileName_; }
+  // The line ends of the file last loaded (the whole file read): the form a save writes and what it
+  // will not give back.
+  [[nodiscard]] const TLineEndReport& LineEnds() const noexcept { return lineEnds_; }
 
  private:
   std::string fileName_;
+  TLineEndReport lineEnds_;
 };
 
 }  // namespace quintor
