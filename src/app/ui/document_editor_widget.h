@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "app/backup_files.h"
 #include "app/document_file.h"
 #include "app/document_tabs.h"
 
@@ -36,6 +37,11 @@ class TDocumentEditorWidget final : public TDocumentEditor {
   // Loads the file into the editor, keeping its line ends for the save; raises on failure.
   void LoadFile(const std::string& fileName);
   void SaveFile();
+  // The line ends of the file last loaded, and what its save will not give back.
+  [[nodiscard]] const TLineEndReport& LineEnds() const noexcept { return file_.LineEnds(); }
+  // The file as this program last loaded or wrote it: a restore at close does not overwrite another
+  // program's later change.
+  TFileStamp Known;
 
   // The document's change report and its focus coming or going.
   std::function<void()> OnChange;

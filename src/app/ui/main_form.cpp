@@ -20,9 +20,14 @@
 #include <QWindow>
 #include <filesystem>
 
+#include "app/backup_files.h"
 #include "app/data_folders.h"
+#include "app/document_names.h"
+#include "app/line_ends.h"
 #include "app/focus_rule.h"
 #include "app/registry_read.h"
+#include "app/ui/close_prompts.h"
+#include "app/ui/closing_documents.h"
 #include "app/ui/document_editor_widget.h"
 #include "app/ui/qtext.h"
 #include "app/ui/splitter_bar.h"
@@ -65,6 +70,8 @@ TMainForm::TMainForm(TRegistryStore& store, THandOverQueue& handOver, std::strin
       programDataDir_(std::move(programDataDir)) {
   setWindowTitle(kProgramName);
   setMinimumSize(300, 200);
+  ClosePrompts = std::make_unique<TMessageBoxPrompts>(this, kProgramName, handOver_,
+                                                      [this](const std::string& text) { ReportError(text); });
   LoadLanguages();
   BuildAreas();
   BuildStatusBar();
@@ -355,21 +362,35 @@ std::unique_ptr<TDocumentEditor> TMainForm::CreateEditor() {
 }
 
 bool TMainForm::OpenDocument(const std::string& fileName) {
-  std::error_code error;
-  std::string name = std::filesystem::weakly_canonical(std::filesystem::absolute(fileName), error).string();
-  if (error) name = fileName;
+  const std::string name = CanonicalFileName(fileName);
+  if (name.empty()) return false;
   if (!tabs_.FindOrCreateEntry(name)) return true;
+  TEditorEntry& entry = *tabs_.Active();
+  TDocumentEditorWidget& editor = *ActiveEditor();
   try {
-    ActiveEditor()->LoadFile(name);
-    UpdateStatusBar(true);
-    UpdateTitle();
-    ReportState();
-    return true;
+    editor.LoadFile(name);  // sets the save format from the file's line ends
   } catch (const std::exception& failure) {
     tabs_.CloseActiveEntry();
     ReportError(failure.what());
     return false;
   }
+  entry.FileAge = FileAge(name);
+  editor.Known = FileStamp(name);
+  const std::string lineEndWarning = LineEndWarning(name, editor.LineEnds());
+  if (!lineEndWarning.empty()) ReportError(lineEndWarning);
+  // The copy a close restores when the user declines to save; without it the document still opens.
+  entry.BackupName = BackupNameFor(name);
+  try {
+    TakeBackup(name, entry.BackupName);
+  } catch (const std::exception& failure) {
+    ReportError(std::string("No backup of the file could be taken, so closing without saving cannot undo "
+                            "the saves made meanwhile.\n") +
+                failure.what());
+  }
+  UpdateStatusBar(true);
+  UpdateTitle();
+  ReportState();
+  return true;
 }
 
 void TMainForm::OpenWithDialog() {
@@ -379,40 +400,40 @@ void TMainForm::OpenWithDialog() {
   for (const QString& name : names) OpenDocument(name.toStdString());
 }
 
+void TMainForm::WriteDocument(TEditorEntry& entry) {
+  static_cast<TDocumentEditorWidget&>(*entry.Memo).SaveFile();
+  // What this program wrote is what a later restore may replace and the disk check compares with.
+  entry.FileAge = FileAge(entry.FileName);
+  static_cast<TDocumentEditorWidget&>(*entry.Memo).Known = FileStamp(entry.FileName);
+}
+
 void TMainForm::SaveActiveDocument() {
-  if (TDocumentEditorWidget* editor = ActiveEditor()) {
-    editor->SaveFile();
+  if (TEditorEntry* entry = tabs_.Active()) {
+    WriteDocument(*entry);
     UpdateStatusBar(false);
   }
 }
 
-bool TMainForm::CanCloseDocument(TEditorEntry& entry) {
-  auto& editor = static_cast<TDocumentEditorWidget&>(*entry.Memo);
-  if (!editor.Memo().Modified()) return true;
-  THandOverQueue::TBusyScope busy(handOver_);
-  const auto answer = QMessageBox::question(
-      this, kProgramName, QStringLiteral("Save changes to \"%1\"?").arg(QText(entry.FileName)),
-      QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
-  if (answer == QMessageBox::Cancel) return false;
-  if (answer == QMessageBox::Yes) editor.SaveFile();
-  return true;
+bool TMainForm::RunCloser(bool all) {
+  TTabsClosingDocuments documents(tabs_, [this](TEditorEntry& entry) {
+    try {
+      WriteDocument(entry);
+      return true;
+    } catch (const std::exception&) {
+      // The closer asks whether to try again.
+      return false;
+    }
+  });
+  TDocumentCloser closer(documents, *ClosePrompts);
+  closer.DelBakFiles = prefs_.DelBakFiles;
+  const bool closed = all ? closer.CloseAllDocuments() : closer.CloseDocument();
+  ReportState();
+  return closed;
 }
 
-void TMainForm::CloseActiveDocument() {
-  TEditorEntry* entry = tabs_.Active();
-  if (entry == nullptr || !CanCloseDocument(*entry)) return;
-  tabs_.CloseActiveEntry();
-  ReportState();
-}
+void TMainForm::CloseActiveDocument() { (void)RunCloser(false); }
 
-bool TMainForm::CloseAllWithPrompts() {
-  while (tabs_.Active() != nullptr) {
-    if (!CanCloseDocument(*tabs_.Active())) return false;
-    tabs_.CloseActiveEntry();
-  }
-  ReportState();
-  return true;
-}
+bool TMainForm::CloseAllWithPrompts() { return RunCloser(true); }
 
 void TMainForm::EditorChanged(TDocumentEditorWidget& editor) {
   if (&editor == ActiveEditor()) UpdateStatusBar(false);

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "app/direct_values.h"
+#include "app/document_closing.h"
 #include "app/document_tabs.h"
 #include "app/editor_area_layout.h"
 #include "app/focus_rule.h"
@@ -65,6 +66,8 @@ class TMainForm : public QMainWindow,
   // Where failures are told; unset, a message box shows them. Set before the first turn of the event
   // loop to hear the start-up step's.
   std::function<void(const std::string& text)> OnError;
+  // The questions of closing documents: message boxes unless replaced (before use).
+  std::unique_ptr<TClosePrompts> ClosePrompts;
 
   // A name a later copy handed over: the window comes to the front and the file opens.
   void OpenHandedOver(const std::string& fileName);
@@ -160,7 +163,10 @@ class TMainForm : public QMainWindow,
   // Gives the focus to the active editor, or to the browser when the editor cannot take it.
   void KeepFocus();
   void CloseActiveDocument();
-  bool CanCloseDocument(TEditorEntry& entry);
+  // Runs one close command with the documents and the prompts; false when a document stayed open.
+  bool RunCloser(bool all);
+  // Writes the entry's text to its file and renews what the entry knows of the file; raises on failure.
+  void WriteDocument(TEditorEntry& entry);
   void SaveActiveDocument();
   void OpenWithDialog();
   void ChangeFocus();

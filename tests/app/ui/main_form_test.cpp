@@ -1,9 +1,12 @@
 // The main window on the offscreen platform with the real browser: the splitter percentage survives a
 // start, resizes and a close; the tab row never switches on its own (wheel, clicks go through the tabs'
-// rules, a close selects the left neighbour); a caption shows "[*]" in a file name literally.
+// rules, a close selects the left neighbour); a caption shows "[*]" in a file name literally; an open
+// takes the backup a close without saving restores, through the closing prompts.
 #include "app/ui/main_form.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QAction>
@@ -14,19 +17,57 @@
 #include <QTest>
 #include <QWheelEvent>
 #include <QWindow>
+#include <array>
+#include <cerrno>
+#include <deque>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "app/backup_files.h"
+#include "app/document_closing.h"
+#include "app/file_fakes.h"
 #include "app/registry_read.h"
+#include "app/ui/document_editor_widget.h"
 #include "app/ui/state_report.h"
+#include "editor/core/code_memo_hosting.h"
 #include "platform/hand_over_queue.h"
 #include "platform/registry.h"
 
 namespace quintor {
 namespace {
+
+// Answers the closing questions from a script and keeps what was asked.
+class TScriptedPrompts final : public TClosePrompts {
+ public:
+  struct TQuestion {
+    std::string Text;
+    unsigned Buttons;
+  };
+  std::deque<TPromptAnswer> Answers;
+  std::vector<TQuestion> Asked;
+  std::vector<std::string> Errors;
+
+  TPromptAnswer Ask(const std::string& text, TPromptIcon, unsigned buttons) override {
+    Asked.push_back({text, buttons});
+    if (Answers.empty()) {
+      ADD_FAILURE() << "unexpected question: " << text;
+      return TPromptAnswer::paCancel;
+    }
+    const TPromptAnswer answer = Answers.front();
+    Answers.pop_front();
+    return answer;
+  }
+  void ShowError(const std::string& text) override { Errors.push_back(text); }
+};
+
+std::string Bytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
 
 class MainFormTest : public ::testing::Test {
  protected:
@@ -57,6 +98,27 @@ class MainFormTest : public ::testing::Test {
     const std::string path = (dir / name).string();
     std::ofstream(path) << "<p>" << name << "</p>\n";
     return path;
+  }
+  // The file dated a year back: a save in the same clock tick as the open would otherwise leave the
+  // modification time, which tells a saved file from its backup, unchanged.
+  std::string WriteFile(const std::string& name, const std::string& bytes) {
+    const std::string path = (dir / name).string();
+    std::ofstream(path, std::ios::binary) << bytes;
+    const std::array<struct timespec, 2> times{timespec{1700000000, 123456789}, timespec{1700000000, 123456789}};
+    EXPECT_EQ(::utimensat(AT_FDCWD, path.c_str(), times.data(), 0), 0);
+    return path;
+  }
+  TScriptedPrompts& ScriptPrompts() {
+    auto prompts = std::make_unique<TScriptedPrompts>();
+    TScriptedPrompts& script = *prompts;
+    form->ClosePrompts = std::move(prompts);
+    return script;
+  }
+  // Types text at the active document's caret.
+  void Type(const std::string& text) {
+    auto& editor = static_cast<TDocumentEditorWidget&>(*form->Tabs().Active()->Memo);
+    editor.Memo().SetSelText(text);
+    ASSERT_TRUE(editor.Memo().Modified());
   }
   QTabBar& Tabs() { return *form->findChild<QTabBar*>(); }
   void Run(const char* action) {
@@ -189,6 +251,121 @@ TEST_F(MainFormTest, AFileNameWithTheModifiedMarkShowsItLiterally) {
   const QString shown = form->windowHandle()->title();
   EXPECT_TRUE(shown.contains(QStringLiteral("x[*].html"))) << shown.toStdString();
   EXPECT_FALSE(shown.contains(QStringLiteral("[*][*]"))) << shown.toStdString();
+}
+
+TEST_F(MainFormTest, AnOpenTakesABackupWithTheFilesBytesAndTime) {
+  Start();
+  const std::string mixed = WriteFile("page.html", "<p>one</p>\r\n<p>two</p>\n");
+  ASSERT_TRUE(form->OpenDocument((dir / "sub" / ".." / "page.html").string()));
+  const TEditorEntry& entry = *form->Tabs().Active();
+  EXPECT_EQ(entry.FileName, mixed);
+  const std::string backup = (dir / "page.~html").string();
+  EXPECT_EQ(entry.BackupName, backup);
+  EXPECT_EQ(Bytes(backup), "<p>one</p>\r\n<p>two</p>\n");
+  EXPECT_EQ(FileAge(backup), FileAge(mixed));
+  EXPECT_EQ(entry.FileAge, FileAge(mixed));
+  // Mixed line ends: the open says that a save will change them.
+  ASSERT_EQ(errors.size(), 1U);
+  EXPECT_NE(errors[0].find(mixed), std::string::npos) << errors[0];
+
+  // A file with CR LF throughout opens without a word and is saved with CR LF.
+  errors.clear();
+  const std::string crlf = WriteFile("crlf.html", "a\r\nb\r\n");
+  ASSERT_TRUE(form->OpenDocument(crlf));
+  EXPECT_TRUE(errors.empty()) << errors.front();
+  Type("x");
+  Run("FSave");
+  EXPECT_EQ(Bytes(crlf), "xa\r\nb\r\n");
+  EXPECT_EQ(form->Tabs().Active()->FileAge, FileAge(crlf));
+  EXPECT_EQ(Bytes((dir / "crlf.~html").string()), "a\r\nb\r\n");
+}
+
+TEST_F(MainFormTest, WhenNoBackupCanBeTakenTheOpenSaysSoAndTheDocumentStillOpens) {
+  Start();
+  const std::string page = WriteFile("full.html", "<p>a disk that fills up</p>\n");
+  test::TRecordingFileOps full;
+  full.WriteError = ENOSPC;
+  full.FailWritesAfter = 4;
+  {
+    const TFileOpsScope scope(full);
+    ASSERT_TRUE(form->OpenDocument(page));
+  }
+  ASSERT_EQ(errors.size(), 1U);
+  EXPECT_NE(errors[0].find("backup"), std::string::npos) << errors[0];
+  EXPECT_NE(errors[0].find("full.~html"), std::string::npos) << errors[0];
+  EXPECT_FALSE(std::filesystem::exists(dir / "full.~html"));
+  EXPECT_EQ(form->Tabs().Active()->FileName, page);
+  EXPECT_EQ(Bytes(page), "<p>a disk that fills up</p>\n");
+}
+
+TEST_F(MainFormTest, ClosingWithoutSavingPutsTheOpenedFileBackAndRemovesTheBackup) {
+  Start();
+  TScriptedPrompts& prompts = ScriptPrompts();
+  const std::string page = WriteFile("page.html", "<p>opened</p>\n");
+  ASSERT_TRUE(form->OpenDocument(page));
+  const std::int64_t openedAge = FileAge(page);
+  Type("saved ");
+  Run("FSave");
+  ASSERT_EQ(Bytes(page), "saved <p>opened</p>\n");
+
+  prompts.Answers = {TPromptAnswer::paNo};
+  Run("FClose");
+  ASSERT_EQ(prompts.Asked.size(), 1U);
+  EXPECT_EQ(prompts.Asked[0].Text, "File \"" + page + "\" has been modified on disk.\rSave changes?");
+  EXPECT_EQ(prompts.Asked[0].Buttons, pbYes | pbNo | pbCancel);
+  EXPECT_EQ(Bytes(page), "<p>opened</p>\n");
+  EXPECT_EQ(FileAge(page), openedAge);
+  EXPECT_FALSE(std::filesystem::exists(dir / "page.~html"));
+  EXPECT_EQ(form->Tabs().Count(), 1);
+  EXPECT_TRUE(prompts.Errors.empty()) << prompts.Errors.front();
+  EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
+TEST_F(MainFormTest, ClosingTheWindowWithNoToAllRestoresEveryDocument) {
+  Start();
+  TScriptedPrompts& prompts = ScriptPrompts();
+  const std::string a = WriteFile("a.html", "<p>a</p>\n");
+  const std::string b = WriteFile("b.html", "<p>b</p>\n");
+  ASSERT_TRUE(form->OpenDocument(a));
+  Type("edited ");
+  Run("FSave");
+  ASSERT_TRUE(form->OpenDocument(b));
+  Type("edited ");
+  Run("FSave");
+  Type("and more ");  // modified in memory as well
+  ASSERT_NE(Bytes(a), "<p>a</p>\n");
+  ASSERT_NE(Bytes(b), "<p>b</p>\n");
+
+  prompts.Answers = {TPromptAnswer::paNoToAll};
+  EXPECT_TRUE(form->close());
+  // One question, on the current document, with No to All offered; the rest follow the answer.
+  ASSERT_EQ(prompts.Asked.size(), 1U);
+  EXPECT_NE(prompts.Asked[0].Text.find(b), std::string::npos) << prompts.Asked[0].Text;
+  EXPECT_EQ(prompts.Asked[0].Buttons, pbYes | pbNo | pbCancel | pbNoToAll);
+  EXPECT_EQ(Bytes(a), "<p>a</p>\n");
+  EXPECT_EQ(Bytes(b), "<p>b</p>\n");
+  EXPECT_FALSE(std::filesystem::exists(dir / "a.~html"));
+  EXPECT_FALSE(std::filesystem::exists(dir / "b.~html"));
+  EXPECT_EQ(form->Tabs().Count(), 0);
+}
+
+TEST_F(MainFormTest, CancelKeepsTheWindowItsDocumentsAndTheBackup) {
+  Start();
+  TScriptedPrompts& prompts = ScriptPrompts();
+  const std::string page = WriteFile("kept.html", "<p>kept</p>\n");
+  ASSERT_TRUE(form->OpenDocument(page));
+  Type("saved ");
+  Run("FSave");
+
+  for (const TPromptAnswer answer : {TPromptAnswer::paCancel, TPromptAnswer::paClosed}) {
+    prompts.Answers = {answer};
+    EXPECT_FALSE(form->close());
+    EXPECT_EQ(form->Tabs().Count(), 2);
+    EXPECT_EQ(form->Tabs().Active()->FileName, page);
+    EXPECT_EQ(Bytes(page), "saved <p>kept</p>\n");
+    EXPECT_EQ(Bytes((dir / "kept.~html").string()), "<p>kept</p>\n");
+  }
+  EXPECT_EQ(prompts.Asked.size(), 2U);
 }
 
 }  // namespace
