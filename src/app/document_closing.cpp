@@ -51,9 +51,11 @@ bool TDocumentCloser::AskSaveChanges() {
   std::string message = "File " + Quoted(name) + " has been modified in memory.";
   bool missing = false;
   if (!document->Modified()) {
-    const std::int64_t fileAge = FileAge(name);
-    if (fileAge != -1 && fileAge == FileAge(document->BackupName())) return true;
-    missing = fileAge == -1;
+    // Unchanged since the open when it still matches the backup taken then. The size counts as well as
+    // the time: a save within the file system's clock tick after the open leaves the time as it was.
+    const TFileStamp file = FileStamp(name);
+    if (file.Age != -1 && file == FileStamp(document->BackupName())) return true;
+    missing = file.Age == -1;
     message = "File " + Quoted(name) + (missing ? " has been deleted on disk." : " has been modified on disk.");
   }
   if (noToAll_) {

@@ -447,6 +447,22 @@ TEST_F(CloseFailureTest, AMissingBackupIsReportedAndTheFileStaysAsSaved) {
   EXPECT_EQ(ReadFile(folder.Path() / "page.html"), "saved\n");
 }
 
+using CloseCheckTest = CloseFailureTest;
+
+TEST_F(CloseCheckTest, ASaveWithinTheClockTickOfTheOpenIsStillNoticed) {
+  // The fake's writes are dated a second apart from the open; this one lands in the open's own tick,
+  // so the file's time stays as the backup has it and only the size tells them apart.
+  document.Writes = -1;
+  document.Save("saved, and longer\n");
+  const std::string name = document.FileName();
+  ASSERT_EQ(FileAge(name), FileAge(document.BackupName()));
+  prompts.Answers = {TPromptAnswer::paNo};
+  EXPECT_TRUE(closer.CloseDocument());
+  ASSERT_EQ(prompts.Shown.size(), 1u);
+  EXPECT_EQ(prompts.Shown[0].Text, "File \"" + name + "\" has been modified on disk.\rSave changes?");
+  EXPECT_EQ(ReadFile(folder.Path() / "page.html"), "opened\n");
+}
+
 TEST_F(CloseFailureTest, RestoringOverAnotherProgramsChangeNeedsAYes) {
   Prepare(document, TState::ChangedByOther);
   prompts.Answers = {TPromptAnswer::paNo, TPromptAnswer::paYes};
