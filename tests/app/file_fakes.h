@@ -2,13 +2,13 @@
 // for tests that make a backup or a restore fail part-way.
 #pragma once
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "platform/safe_file.h"
+#include "platform/write_limit.h"
 
 namespace quintor::test {
 
@@ -30,17 +30,7 @@ class TRecordingFileOps : public TFileOps {
     return TFileOps::Open(path, flags, mode);
   }
   ssize_t Write(int fd, const void* data, std::size_t count) override {
-    if (WriteError != 0) {
-      const std::int64_t room = FailWritesAfter - Written;
-      if (room <= 0) {
-        errno = WriteError;
-        return -1;
-      }
-      count = std::min<std::size_t>(count, static_cast<std::size_t>(room));  // a short write first
-    }
-    const ssize_t n = TFileOps::Write(fd, data, count);
-    if (n > 0) Written += n;
-    return n;
+    return WriteWithinLimit(*this, fd, data, count, WriteError != 0, FailWritesAfter, WriteError, Written);
   }
   int Rename(const std::string& from, const std::string& to) override {
     Renamed.push_back(from + " -> " + to);

@@ -22,6 +22,7 @@
 #include "editor/core/text_store.h"
 #include "platform/exceptions.h"
 #include "platform/safe_file.h"
+#include "platform/write_limit.h"
 #include "platform/stream.h"
 
 namespace quintor::test {
@@ -168,17 +169,7 @@ class TFaultyFileOps : public TFileOps {
     return TFileOps::Open(path, flags, mode);
   }
   ssize_t Write(int fd, const void* data, std::size_t count) override {
-    if (FailWritesAfter >= 0) {
-      const std::int64_t room = FailWritesAfter - Written;
-      if (room <= 0) {
-        errno = WriteError;
-        return -1;
-      }
-      count = std::min<std::size_t>(count, static_cast<std::size_t>(room));  // a short write first
-    }
-    const ssize_t n = TFileOps::Write(fd, data, count);
-    if (n > 0) Written += n;
-    return n;
+    return WriteWithinLimit(*this, fd, data, count, FailWritesAfter >= 0, FailWritesAfter, WriteError, Written);
   }
   int Fsync(int fd) override {
     if (FailFsync) {
